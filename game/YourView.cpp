@@ -1,0 +1,278 @@
+#include "game/YourView.h"
+
+#include "effects/EffectManager.h"
+#include "game/AudioManager.h"
+#include "game/Camera.h"
+#include "game/FrameClock.h"
+#include "game/GAPAK/PakArchive.h"
+#include "game/Input.h"
+#include "game/LogManager.h"
+#include "game/MainWindow.h"
+#include "game/PlayerRecord.h"
+#include "game/ResourcePreloader.h"
+#include "game/Settings.h"
+#include "platform/Console.h"
+#include "platform/Tick.h"
+#include "screens/GUILabelEx.h"
+#include "screens/GUIManager.h"
+#include "screens/StartScene.h"
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <Ogre.h>
+
+#include <cstdlib>
+#include <locale>
+
+int LoadingPercent = 0;
+std::string LoadingText;
+
+void SetLoadingProgress(int percent, const std::string& caption) {
+  LoadingPercent = percent;
+  LoadingText = caption;
+}
+
+namespace {
+
+CYourView* g_view = nullptr;
+
+void SetupFailed(const char* what) {
+  OGRE_EXCEPT(Ogre::Exception::ERR_RENDERINGAPI_ERROR, what, "CYourView::SetupOgre");
+}
+
+// Sets a render system option only where this render system has it; the
+// desktop's "Anti aliasing" is called "FSAA" here.
+void SetRenderOption(Ogre::RenderSystem* system, std::string name, const std::string& value) {
+  const Ogre::ConfigOptionMap& options = system->getConfigOptions();
+  if (name == "Anti aliasing" && !options.count(name)) name = "FSAA";
+  auto it = options.find(name);
+  if (it == options.end()) return;
+  std::string chosen = value;
+  if (name == "FSAA" && value == "No") chosen = "0";
+  const Ogre::StringVector& possible = it->second.possibleValues;
+  if (!possible.empty() && std::find(possible.begin(), possible.end(), chosen) == possible.end()) return;
+  system->setConfigOption(name, chosen);
+}
+
+// The desktop's locale name for Chinese text; a system without it keeps the
+// classic locale.
+void SetChineseLocale() {
+  for (const char* name : {"CHS", "zh_CN.GBK", "zh_CN.gbk"}) {
+    try {
+      std::locale::global(std::locale(name));
+      return;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  Ogre::LogManager::getSingleton().logMessage("No Chinese locale on this system; keeping the classic locale");
+}
+
+}  // namespace
+
+CYourView::CYourView() {
+  g_view = this;
+  InitGame();
+}
+
+CYourView* CYourView::GetSingletonPtr() { return g_view; }
+
+void CYourView::SetupOgre() {
+  // The engine logs to "Ogre.log" only (by default it also writes to stdout).
+  if (!Ogre::LogManager::getSingletonPtr()) {
+    Ogre::LogManager* logs = new Ogre::LogManager();
+    logs->createLog("Ogre.log", true, false, false);
+  }
+  mRoot = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
+
+  Ogre::ArchiveManager::getSingleton().addArchiveFactory(new Ogre::PakArchiveFactory());
+
+  Ogre::ConfigFile resources;
+  resources.load("resources.cfg", "\t:=", true);
+  for (const auto& section : resources.getSettingsBySection())
+    for (const auto& setting : section.second)
+      Ogre::ResourceGroupManager::getSingleton().addResourceLocation(setting.second, setting.first, section.first);
+
+  if (!Ogre::Root::getSingletonPtr()) SetupFailed("No root node available!");
+
+  Ogre::RenderSystem* system = nullptr;
+  for (const char* name : {"Direct3D9 Rendering Subsystem", "OpenGL Rendering Subsystem",
+                           "Direct3D7 Rendering Subsystem"}) {
+    system = mRoot->getRenderSystemByName(name);
+    if (system) break;
+  }
+  if (!system) SetupFailed("No supported render system available!");
+  SetRenderOption(system, "Full Screen", "No");
+  SetRenderOption(system, "VSync", "Yes");
+  SetRenderOption(system, "Anti aliasing", "No");
+  SetRenderOption(system, "Video Mode", "800 x 600 @ 32-bit colour");
+  mRoot->setRenderSystem(system);
+  mRoot->initialise(false, "OGRE Render Window");
+
+  const platform::Rect outer = platform::GetWindowRect(GetMainWindow());
+  Ogre::NameValuePairList params;
+  params["externalWindowHandle"] = platform::NativeWindowId(GetMainWindow());
+  mRenderWindow = mRoot->createRenderWindow("renderwin", outer.width(), outer.height(), false, &params);
+  mSceneManager = mRoot->createSceneManager("OctreeSceneManager");
+  if (!mRenderWindow) SetupFailed("Couldn't create render window!");
+  if (!mSceneManager) SetupFailed("Couldn't create generic scene manager!");
+
+  mCamera = mSceneManager->createCamera("maincam");
+  if (!mCamera) SetupFailed("Couldn't create main camera!");
+  mCamera->setNearClipDistance(1.0f);
+  mCamera->setFarClipDistance(20000.0f);
+  mCamera->setAspectRatio(static_cast<Ogre::Real>(static_cast<double>(mRenderWindow->getWidth()) /
+                                                  mRenderWindow->getHeight()));
+  // The camera hangs on a node of its own; the camera controller moves it.
+  Ogre::SceneNode* cameraNode = mSceneManager->getRootSceneNode()->createChildSceneNode("maincam");
+  cameraNode->attachObject(mCamera);
+  cameraNode->setFixedYawAxis(true);
+  cameraNode->setPosition(40.864f, 45.1078f, 54.2307f);
+  cameraNode->setDirection(Ogre::Vector3(0, -0.927184f, -0.374607f), Ogre::Node::TS_WORLD);
+
+  mViewport = mRenderWindow->addViewport(mCamera, 0, 0, 0, 1, 1);
+  if (!mViewport) SetupFailed("Couldn't create viewport!");
+  mViewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
+  mViewport->setClearEveryFrame(true);
+
+  mRenderWindow->setActive(true);
+  mRenderWindow->update(true);
+}
+
+void CYourView::InitGame() {
+  if (ReadSetting("Debug")) platform::AttachConsole();
+  platform::ConsolePrint("/***游戏启动***\n");
+  platform::ConsolePrint("/***Init***\n");
+  SetupOgre();
+
+  platform::ConsolePrint("/***Init Input***\n");
+  mInput = new CGAInput(platform::NativeWindowId(GetMainWindow()));
+
+  Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_NONE);
+  Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(5);
+
+  platform::ConsolePrint("/***Init UI***\n");
+  Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Main");
+  SetChineseLocale();
+  mGuiRenderer = &CEGUI::OgreRenderer::bootstrapSystem(*mRenderWindow);
+  SetLoadingProgress(0, "初始化资源");
+  Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+
+  platform::ConsolePrint("/***预读资源组*** \n");
+  SetLoadingProgress(50, "预读资源");
+  platform::ConsolePrint("/***加载管理器***\n");
+  SetLoadingProgress(70, "加载管理器");
+
+  const int shadow = ReadSetting("Shadow");
+  (void)shadow;
+  Ogre::LogManager::getSingleton().setLogDetail(static_cast<Ogre::LoggingLevel>(ReadSetting("ogrelog")));
+  CEGUI::Logger::getSingleton().setLoggingLevel(static_cast<CEGUI::LoggingLevel>(ReadSetting("ceguilog")));
+
+  new CGALogManager("Ostrel.txt", false);
+  new CGACamera(mCamera, mSceneManager);
+  Ogre::SceneNode* effectRoot = mSceneManager->getRootSceneNode()->createChildSceneNode(
+      "effect_root", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+  new CGAEffectManager(mSceneManager, effectRoot, mCamera);
+  new CGAResourcePreloader();
+  new CTPAudioManager();
+  new CGAStartScene();
+
+  Ogre::Animation::setDefaultInterpolationMode(Ogre::Animation::IM_LINEAR);
+  Ogre::Animation::setDefaultRotationInterpolationMode(Ogre::Animation::RIM_LINEAR);
+
+  CTPAudioManager::getSingleton().Init();
+
+  CGACamera& camera = CGACamera::getSingleton();
+  camera.SetPitchLimits(Ogre::Vector2(30, 50));
+  camera.SetDistanceLimits(Ogre::Vector2(10, 25));
+  camera.SetLookAt(Ogre::Vector3(42, 32, 48));
+  camera.Zoom(4);
+  camera.Rotate(0, -20);
+  camera.SetSmoothFollow(true);
+
+  uint32_t start = platform::GetTickCount();
+  CGAEffectManager::getSingleton().LoadEffectFiles("Main");
+  platform::ConsolePrint("读取特效脚本 %d \n", static_cast<int>(platform::GetTickCount() - start));
+
+  SetLoadingProgress(100, "初始化完毕");
+  platform::ConsolePrint("/***装载完毕*** \n");
+
+  mFrameTimer = new Ogre::Timer();
+  Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_BILINEAR);
+
+  new CGAGUIManager();
+  new CGAGUILabelEx();
+
+  if (ReadSetting("full")) {
+    platform::SetWindowDecorated(GetMainWindow(), false);
+    platform::MaximizeWindow(GetMainWindow());
+  }
+}
+
+void CYourView::OnSize() {
+  const platform::Rect client = platform::GetClientRect(GetMainWindow());
+  if (mInput) mInput->SetWindowSize(client.width(), client.height());
+  // A minimised window has no area: keep the last size.
+  if (client.width() <= 0 || client.height() <= 0 || !mRenderWindow) return;
+  mRenderWindow->resize(client.width(), client.height());
+  mRenderWindow->windowMovedOrResized();
+  if (mCamera)
+    mCamera->setAspectRatio(static_cast<Ogre::Real>(static_cast<double>(client.width()) / client.height()));
+  if (mGuiRenderer) {
+    const CEGUI::Sizef size(static_cast<float>(client.width()), static_cast<float>(client.height()));
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(size);
+    if (mInput) mInput->SetGuiSize(size.d_width, size.d_height);
+  }
+}
+
+void CYourView::OnPaint() {
+  if (mGuiRenderer) RedrawCountdown = 500;
+}
+
+void CYourView::StepState() {
+  switch (mState) {
+    case 0: SetState(1); break;
+    case 1: SetState(2); break;
+    case 3: SetState(4); break;
+    case 10: std::exit(0);
+    default: break;
+  }
+}
+
+void CYourView::UpdateFrame() { RunFrame(*this); }
+
+void CYourView::RedrawGui() {
+  CEGUI::System& gui = CEGUI::System::getSingleton();
+  gui.invalidateAllCachedRendering();
+  mGuiRenderer->setDisplaySize(mGuiRenderer->getDisplaySize());
+  if (CEGUI::Window* sheet = gui.getDefaultGUIContext().getRootWindow()) {
+    sheet->setAlpha(0.5f);
+    sheet->setAlpha(1.0f);
+  }
+}
+
+uint32_t CYourView::ReadFrameTimer() { return static_cast<uint32_t>(mFrameTimer->getMilliseconds()); }
+
+void CYourView::UpdateInput() { mInput->Update(); }
+
+void CYourView::UpdateSound() {
+  const Ogre::Vector3 listener = CGACamera::getSingleton().GetLookAt();
+  CTPAudioManager::getSingleton().Update(listener, FrameDeltaSeconds);
+}
+
+void CYourView::UpdateUnits() {}
+
+void CYourView::UpdateEffects() { CGAEffectManager::getSingleton().Update(); }
+
+void CYourView::UpdateTerrain() {}
+
+void CYourView::UpdateCamera() { CGACamera::getSingleton().Update(); }
+
+void CYourView::UpdateGui() { CGAGUIManager::getSingleton().Update(); }
+
+void CYourView::UpdateLabels() { CGAGUILabelEx::getSingleton().Update(); }
+
+void CYourView::Render() { mRoot->renderOneFrame(); }
+
+void CYourView::SavePlayerRecord(const std::string& name) { WritePlayerRecord(name, PlayerRecord); }
+
+void CYourView::LoadPlayerRecord(const std::string& name) { ReadPlayerRecord(name, PlayerRecord); }
