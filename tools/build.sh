@@ -5,6 +5,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 PRESET=${1:-release}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake --preset "$PRESET" >/dev/null
 cmake --build --preset "$PRESET" -j "$JOBS"

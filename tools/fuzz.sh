@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
 WHAT=${2:-all}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 if [ "$WHAT" != run ]; then
   GENERATOR=""
   [ -f build-fuzz/CMakeCache.txt ] || GENERATOR="-G Ninja"

@@ -5,7 +5,7 @@
 # With TEST_TIMES set to a file, each step appends "step seconds" to it.
 set -eu
 cd "$(dirname "$0")/.."
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 step() {
   name=$1
