@@ -6,7 +6,9 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xproto.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,9 @@ constexpr int kMinWidth = 240;
 constexpr int kLineGap = 4;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
+// Room the box leaves on the screen, for a window manager's caption.
+constexpr int kScreenMargin = 64;
+const char* const kEllipsis = "\xe2\x80\xa6";  // "…" in UTF-8
 
 Display*& BoxDisplay() {
   static Display* display = nullptr;
@@ -32,14 +37,24 @@ XErrorHandler& PreviousErrorHandler() {
   static XErrorHandler handler = nullptr;
   return handler;
 }
+bool& BoxFailed() {
+  static bool failed = false;
+  return failed;
+}
+BoxWindowMaker& Maker() {
+  static BoxWindowMaker maker = nullptr;
+  return maker;
+}
 
-// Errors on the box's own connection can only come from its window having
-// been destroyed by another program while the box still drew into it: the box
-// then closes as it would on OK. Errors of other connections go where they
-// went before.
+// An error on the box's own connection means there is no window to wait on:
+// it could not be made, or another program destroyed it. The box then ends as
+// it would on OK. A refused focus is no such error: a window manager may not
+// have shown the window's frame yet. Errors of other connections go where
+// they went before.
 int OnBoxXError(Display* display, XErrorEvent* error) {
-  if (display == BoxDisplay()) return 0;
-  return PreviousErrorHandler() ? PreviousErrorHandler()(display, error) : 0;
+  if (display != BoxDisplay()) return PreviousErrorHandler() ? PreviousErrorHandler()(display, error) : 0;
+  if (!(error->request_code == X_SetInputFocus && error->error_code == BadMatch)) BoxFailed() = true;
+  return 0;
 }
 
 int TextWidth(Display* display, XftFont* font, const std::string& text) {
@@ -89,6 +104,20 @@ std::vector<std::string> WrapLines(Display* display, XftFont* font, const std::s
   return lines;
 }
 
+// The first `maxLines` lines, the last of them ending in "…" (shortened to
+// fit `maxWidth`) when lines were left out.
+void CutLines(Display* display, XftFont* font, std::vector<std::string>& lines, size_t maxLines, int maxWidth) {
+  if (lines.size() <= maxLines) return;
+  lines.resize(maxLines);
+  std::string& last = lines.back();
+  while (!last.empty() && TextWidth(display, font, last + kEllipsis) > maxWidth) {
+    size_t at = last.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(last[at]) & 0xC0) == 0x80) --at;
+    last.erase(at);
+  }
+  last += kEllipsis;
+}
+
 XftColor Colour(Display* display, int screen, unsigned rgb) {
   XRenderColor value;
   value.red = static_cast<unsigned short>(((rgb >> 16) & 0xff) * 0x101);
@@ -131,6 +160,13 @@ void DescribeWindow(Display* display, Window window, const std::string& title, i
   XSetWMHints(display, window, &hints);
 }
 
+// The end of the box's connection, the error handler as it was before.
+void CloseBoxDisplay(Display* display) {
+  XCloseDisplay(display);
+  XSetErrorHandler(PreviousErrorHandler());
+  BoxDisplay() = nullptr;
+}
+
 }  // namespace
 
 bool ShowMessageBoxWindow(const std::string& text, const std::string& title, const std::string& button) {
@@ -143,10 +179,14 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
     return false;
   }
   BoxDisplay() = display;
+  BoxFailed() = false;
   PreviousErrorHandler() = XSetErrorHandler(OnBoxXError);
 
-  const std::vector<std::string> lines = WrapLines(display, font, text, kMaxTextWidth);
+  // Never taller than the screen, so that OK stays on it.
+  std::vector<std::string> lines = WrapLines(display, font, text, kMaxTextWidth);
   const int lineHeight = font->ascent + font->descent + kLineGap;
+  const int roomForText = DisplayHeight(display, screen) - kScreenMargin - 3 * kPadding - kButtonHeight;
+  CutLines(display, font, lines, static_cast<size_t>(std::max(1, roomForText / lineHeight)), kMaxTextWidth);
   int textWidth = 0;
   for (const std::string& line : lines) textWidth = std::max(textWidth, TextWidth(display, font, line));
   const int width = std::max(kMinWidth, textWidth + 2 * kPadding);
@@ -154,11 +194,19 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
   const int buttonX = (width - kButtonWidth) / 2;
   const int buttonY = height - kPadding - kButtonHeight;
 
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen),
-                                            (DisplayWidth(display, screen) - width) / 2,
-                                            (DisplayHeight(display, screen) - height) / 2, static_cast<unsigned>(width),
-                                            static_cast<unsigned>(height), 0, 0, 0);
+  const int x = (DisplayWidth(display, screen) - width) / 2;
+  const int y = (DisplayHeight(display, screen) - height) / 2;
+  const Window window =
+      Maker() ? Maker()(display, RootWindow(display, screen), x, y, width, height)
+              : XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height), 0, 0, 0);
+  if (!window) {
+    XftFontClose(display, font);
+    CloseBoxDisplay(display);
+    return false;
+  }
   DescribeWindow(display, window, title, width, height);
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, window, &deleteWindow, 1);
   XSelectInput(display, window, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
@@ -191,7 +239,13 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
   XMapRaised(display, window);
   bool destroyed = false;
   bool pressedOnButton = false;
-  for (bool open = true; open;) {
+  for (bool open = true; open && !BoxFailed();) {
+    // Waits for an event or an error; an error alone is no event.
+    if (XPending(display) == 0) {
+      pollfd fd{ConnectionNumber(display), POLLIN, 0};
+      poll(&fd, 1, -1);
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     switch (event.type) {
@@ -215,7 +269,8 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
         pressedOnButton = false;
         break;
       case ClientMessage:
-        if (static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) open = false;
+        if (event.xclient.message_type == protocols && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow)
+          open = false;
         break;
       case DestroyNotify:
         if (event.xdestroywindow.window == window) {
@@ -233,10 +288,10 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
     XftColorFree(display, DefaultVisual(display, screen), DefaultColormap(display, screen), &colour);
   XftFontClose(display, font);
   if (!destroyed) XDestroyWindow(display, window);
-  XCloseDisplay(display);
-  XSetErrorHandler(PreviousErrorHandler());
-  BoxDisplay() = nullptr;
+  CloseBoxDisplay(display);
   return true;
 }
+
+void SetBoxWindowMaker(BoxWindowMaker maker) { Maker() = maker; }
 
 }  // namespace platform

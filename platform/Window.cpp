@@ -42,6 +42,8 @@ struct State {
   bool quit = false;
   int exitCode = 0;
   int width = 0, height = 0;
+  bool decorated = true;
+  bool sizeLocked = false;
   Time lastClickTime = 0;
   int lastClickX = -100, lastClickY = -100;
   bool lastClickWasDouble = false;
@@ -272,7 +274,9 @@ bool ReadIconFile(const std::string& path, std::string& bytes) {
 
 bool HasWindowManager() { return RootProperty("_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1; }
 
-void SetMaximizedState(bool on) {
+// Asks the window manager to add or remove one or two states of the window
+// (the extended hints' _NET_WM_STATE request, sent to the root window).
+void SetWindowState(bool on, const char* state, const char* secondState = nullptr) {
   State& s = S();
   XEvent event = {};
   event.xclient.type = ClientMessage;
@@ -280,11 +284,53 @@ void SetMaximizedState(bool on) {
   event.xclient.message_type = XInternAtom(s.display, "_NET_WM_STATE", False);
   event.xclient.format = 32;
   event.xclient.data.l[0] = on ? 1 : 0;
-  event.xclient.data.l[1] = static_cast<long>(XInternAtom(s.display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  event.xclient.data.l[2] = static_cast<long>(XInternAtom(s.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(s.display, state, False));
+  if (secondState) event.xclient.data.l[2] = static_cast<long>(XInternAtom(s.display, secondState, False));
+  event.xclient.data.l[3] = 1;  // from an application
   XSendEvent(s.display, DefaultRootWindow(s.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XFlush(s.display);
+}
+
+// What the window manager draws and offers (_MOTIF_WM_HINTS): the caption
+// and frame or none; with the size locked, no resize and no maximise.
+void WriteFrameHints() {
+  State& s = S();
+  enum : unsigned long { kFunctionsValid = 1, kDecorationsValid = 2 };
+  enum : unsigned long { kAll = 1, kMove = 4, kMinimise = 8, kClose = 32 };
+  struct {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+  } hints = {kFunctionsValid | kDecorationsValid, s.sizeLocked ? kMove | kMinimise | kClose : kAll,
+             s.decorated ? kAll : 0ul, 0, 0};
+  Atom motif = XInternAtom(s.display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(s.display, s.window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&hints), 5);
+}
+
+// The size hints: the inner size, held there (equal minimum and maximum)
+// while locked.
+void WriteSizeHints(int width, int height, bool locked) {
+  State& s = S();
+  s.sizeLocked = locked;
+  XSizeHints hints = {};
+  hints.flags = PSize;
+  hints.width = width;
+  hints.height = height;
+  if (locked) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+  }
+  XSetWMNormalHints(s.display, s.window, &hints);
+  WriteFrameHints();
+}
+
+// Window managers neither maximise nor fill the screen with a window whose
+// hints fix its size: the lock goes before such a request.
+void UnlockSize() {
+  if (S().sizeLocked) WriteSizeHints(S().width, S().height, false);
 }
 
 }  // namespace
@@ -301,11 +347,7 @@ WindowHandle CreateAppWindow(const std::string& title, int width, int height, Wi
   s.width = width;
   s.height = height;
   XStoreName(s.display, s.window, title.c_str());
-  XSizeHints hints = {};
-  hints.flags = PSize;
-  hints.width = width;
-  hints.height = height;
-  XSetWMNormalHints(s.display, s.window, &hints);
+  WriteSizeHints(width, height, true);
   const long pid = static_cast<long>(getpid());  // lets tools find the game's window
   XChangeProperty(s.display, s.window, XInternAtom(s.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
@@ -464,30 +506,45 @@ void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
 
 void RestoreWindow(WindowHandle window) {
   if (!S().display || !window) return;
-  if (HasWindowManager()) SetMaximizedState(false);
+  if (HasWindowManager()) SetWindowState(false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 void MaximizeWindow(WindowHandle window) {
   if (!S().display || !window) return;
+  UnlockSize();
   if (HasWindowManager()) {
-    SetMaximizedState(true);
+    SetWindowState(true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
   } else {
     const Rect area = GetWorkArea();
     MoveWindow(window, area.left, area.top, area.width(), area.height());
   }
 }
 
+void LockWindowSize(WindowHandle window, int width, int height) {
+  State& s = S();
+  if (!s.display || !window) return;
+  WriteSizeHints(width, height, true);
+  XFlush(s.display);
+}
+
+void SetWindowFullScreen(WindowHandle window, bool on) {
+  State& s = S();
+  if (!s.display || !window) return;
+  UnlockSize();
+  if (HasWindowManager()) {
+    SetWindowState(on, "_NET_WM_STATE_FULLSCREEN");
+  } else if (on) {
+    const Rect screen = GetScreenRect();
+    MoveWindow(window, 0, 0, screen.width(), screen.height());
+  }
+  XFlush(s.display);
+}
+
 void SetWindowDecorated(WindowHandle window, bool decorated) {
   State& s = S();
   if (!s.display || !window) return;
-  struct {
-    unsigned long flags, functions, decorations;
-    long inputMode;
-    unsigned long status;
-  } hints = {2, 0, decorated ? 1ul : 0ul, 0, 0};  // flags: decorations field is valid
-  Atom motif = XInternAtom(s.display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(s.display, s.window, motif, motif, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&hints), 5);
+  s.decorated = decorated;
+  WriteFrameHints();
   XFlush(s.display);
 }
 

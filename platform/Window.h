@@ -100,7 +100,19 @@ Rect AdjustWindowRect(const Rect& client);
 
 void MoveWindow(WindowHandle window, int x, int y, int width, int height);
 void RestoreWindow(WindowHandle window);
+// Window managers refuse to maximise a window of fixed size: this lifts the
+// size lock first.
 void MaximizeWindow(WindowHandle window);
+// The desktop cannot resize the window: its inner area stays width x height
+// (equal minimum and maximum size hints) and the window manager offers no
+// resize or maximise. A new window starts locked at its size; maximising or
+// full screen lifts the lock.
+void LockWindowSize(WindowHandle window, int width, int height);
+// The desktop's full-screen state: the inner area covers the whole screen
+// and no frame is on it. With no window manager the window (which has no
+// frame then) is placed at the screen's size; turned off, it stays where it
+// is until moved. Lifts the size lock.
+void SetWindowFullScreen(WindowHandle window, bool on);
 // Caption and frame shown or hidden (asks the window manager, if any).
 void SetWindowDecorated(WindowHandle window, bool decorated);
 

@@ -114,6 +114,7 @@ void CGAInput::SetGuiSize(float width, float height) {
 void CGAInput::InjectPosition() {
   if (mMouseX == mInjectedX && mMouseY == mInjectedY) return;
   float x, y;
+  // To the GUI's size, not a fixed 800 x 600: the game's GUI follows the window, so this is one to one there.
   ScaleToGui(mMouseX, mMouseY, mWindowWidth, mWindowHeight, mGuiWidth, mGuiHeight, x, y);
   Gui().injectMousePosition(x, y);
   mInjectedX = mMouseX;

@@ -30,7 +30,8 @@ WindowPlacement PlaceCentred(const platform::Rect& outer, const platform::Rect& 
   return placement;
 }
 
-// Centres the window for an inner area of width x height, or maximises it.
+// Centres the window for an inner area of width x height, which the desktop
+// then cannot resize, or maximises it.
 static void PlaceWindow(platform::WindowHandle window, int width, int height) {
   platform::Rect client;
   client.right = width;
@@ -42,6 +43,7 @@ static void PlaceWindow(platform::WindowHandle window, int width, int height) {
   } else {
     platform::RestoreWindow(window);
     platform::MoveWindow(window, placement.x, placement.y, outer.width(), outer.height());
+    platform::LockWindowSize(window, width, height);
   }
 }
 
@@ -133,13 +135,10 @@ intptr_t MainWndProc(platform::WindowHandle window, unsigned message, uintptr_t 
 }
 
 void CYourView::SetFullScreen(bool on) {
-  if (on) {
-    const platform::Rect outer = platform::AdjustWindowRect(platform::GetScreenRect());
-    platform::RestoreWindow(g_mainWindow);
-    platform::MoveWindow(g_mainWindow, outer.left, outer.top, outer.width(), outer.height());
-  } else {
-    platform::MaximizeWindow(g_mainWindow);
-  }
+  // The desktop's full-screen state rather than the frame moved off-screen:
+  // a frame of unknown size would stay on screen, and a desktop may draw none.
+  platform::SetWindowFullScreen(g_mainWindow, on);
+  if (!on) platform::MaximizeWindow(g_mainWindow);
 }
 
 void CYourView::SetWindowedSize(int width, int height) {

@@ -261,6 +261,8 @@ void CYourView::OnSize() {
   if (mInput) mInput->SetWindowSize(client.width(), client.height());
   // A minimised window has no area: keep the last size.
   if (client.width() <= 0 || client.height() <= 0 || !mRenderWindow) return;
+  // Unlike a back buffer stretched over the window, a GL render window not told its size draws its
+  // 800 x 600 in a corner: the picture and the GUI follow the inner area, and the mouse goes in unscaled.
   mPictureStale = true;
   mRenderWindow->resize(client.width(), client.height());
   mRenderWindow->windowMovedOrResized();
@@ -302,6 +304,7 @@ void CYourView::RedrawGui() {
   }
 }
 
+// Wall-clock time, not getMillisecondsCPU: that reads the process's CPU time here and would slow the game's clock.
 uint32_t CYourView::ReadFrameTimer() { return static_cast<uint32_t>(mFrameTimer->getMilliseconds()); }
 
 void CYourView::UpdateInput() { mInput->Update(); }

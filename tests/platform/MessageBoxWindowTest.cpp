@@ -1,11 +1,12 @@
 // A message box as a window, on a real X server: it carries the class tools
 // look for and its title in UTF-8, draws its text, and the call returns once
 // the box is closed, in each way a player or the desktop closes it, and not
-// before. Where windows are off (test programs) or there is no display, the
-// call never waits. Each box is shown by a child process, as the game would
+// before. Where windows are off (test programs), there is no display or no
+// window to wait on, the call never waits. Each box is shown by a child process, as the game would
 // show it, so a box that never closes fails its case instead of hanging the
 // program.
 #include "platform/MessageBox.h"
+#include "platform/MessageBoxWindow.h"
 
 #include <gtest/gtest.h>
 // After the test library: X's macros (None, Bool) clash with its names.
@@ -29,20 +30,38 @@ using Clock = std::chrono::steady_clock;
 
 // "错误" in UTF-8: the GBK title as a window manager must read it.
 const char* const kTitleUtf8 = "\xe9\x94\x99\xe8\xaf\xaf";
+// A short text, in GBK.
+const char* const kText = "配置中没有此怪物 请检查资源";
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// Shows a box (a GBK text and title) in a child process, with box windows on
-// or off and the display kept or taken away.
-pid_t ShowBoxInChild(bool windows, bool display) {
+// Shows a box (a GBK text and title) in a child
+// process, with box windows on or off, the display kept or taken away, and
+// its window made by `maker` where one is given.
+pid_t ShowBoxInChild(bool windows, bool display, const std::string& text = kText,
+                     platform::BoxWindowMaker maker = nullptr) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (!display) unsetenv("DISPLAY");
     platform::SetMessageBoxWindows(windows);
-    platform::ShowMessageBox("配置中没有此怪物 请检查资源", "错误");
+    platform::SetBoxWindowMaker(maker);
+    platform::ShowMessageBox(text, "错误");
     _exit(0);
   }
   return pid;
+}
+
+// Box windows that are not there to wait on: one the server refuses (no
+// size), none at all, and one destroyed before the box asks for its events.
+unsigned long RefusedWindow(void* display, unsigned long parent, int x, int y, int, int) {
+  return XCreateSimpleWindow(static_cast<Display*>(display), parent, x, y, 0, 0, 0, 0, 0);
+}
+unsigned long NoWindow(void*, unsigned long, int, int, int, int) { return 0; }
+unsigned long WindowGoneAtOnce(void* display, unsigned long parent, int x, int y, int width, int height) {
+  const Window window = XCreateSimpleWindow(static_cast<Display*>(display), parent, x, y,
+                                            static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+  XDestroyWindow(static_cast<Display*>(display), window);
+  return window;
 }
 
 // Whether the child ends, with exit code 0, within `seconds`; it is killed
@@ -182,11 +201,13 @@ class MessageBoxWindow : public ::testing::Test {
     XFlush(display);
   }
 
-  void CloseFromTheWindowManager(Window box) {
+  // A client message carrying WM_DELETE_WINDOW: the window manager's close
+  // when its type is WM_PROTOCOLS.
+  void SendDeleteWindow(Window box, const char* type) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = box;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
@@ -207,7 +228,7 @@ TEST_F(MessageBoxWindow, ShowsItsTitleAndTextUntilClosedEachWay) {
       {"the OK button", [this](Window box) { ClickOk(box); }},
       {"Enter", [this](Window box) { Press(box, XK_Return); }},
       {"Escape", [this](Window box) { Press(box, XK_Escape); }},
-      {"the window manager's close", [this](Window box) { CloseFromTheWindowManager(box); }},
+      {"the window manager's close", [this](Window box) { SendDeleteWindow(box, "WM_PROTOCOLS"); }},
       {"another program destroying it",
        [this](Window box) {
          XDestroyWindow(display, box);
@@ -229,18 +250,57 @@ TEST_F(MessageBoxWindow, ShowsItsTitleAndTextUntilClosedEachWay) {
   }
 }
 
-// A click beside the button, and one that leaves the button before it is
-// let go, close nothing.
-TEST_F(MessageBoxWindow, AClickBesideTheButtonLeavesItOpen) {
+// A click beside the button, and a client message of another type that
+// happens to carry WM_DELETE_WINDOW, close nothing.
+TEST_F(MessageBoxWindow, AClickBesideTheButtonOrAnotherMessageLeavesItOpen) {
   child = ShowBoxInChild(true, true);
   const Window box = FoundBox();
   ASSERT_NE(box, 0u) << "no drawn box window within 10 s";
   Click(box, 2, 2);
+  SendDeleteWindow(box, "_YVEK_TEST_MESSAGE");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "a click beside the button closed the box";
+  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the click or the message closed the box";
   Press(box, XK_Escape);
   EXPECT_TRUE(EndsWithin(child, 10));
   child = 0;
+}
+
+// A text far taller than the screen: the box stays on the screen (its text
+// cut) and the OK button at its bottom closes it.
+TEST_F(MessageBoxWindow, ATextTallerThanTheScreenLeavesOkOnIt) {
+  std::string text;
+  for (int i = 1; i <= 500; ++i) text += "第 " + std::to_string(i) + " 行\n";
+  child = ShowBoxInChild(true, true, text);
+  const Window box = FoundBox();
+  ASSERT_NE(box, 0u) << "no drawn box window within 10 s";
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display, box, &attributes));
+  int x = 0, y = 0;
+  Window unused;
+  XTranslateCoordinates(display, box, DefaultRootWindow(display), 0, 0, &x, &y, &unused);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + attributes.height, DisplayHeight(display, DefaultScreen(display))) << "the box runs off the screen";
+  ClickOk(box);
+  EXPECT_TRUE(EndsWithin(child, 10)) << "OK did not close the box";
+  child = 0;
+}
+
+// A box whose window could not be made, or is gone before the box asked
+// for its events, has nothing to wait on: the call returns as after a close.
+TEST_F(MessageBoxWindow, ReturnsWhenItsWindowIsNotThere) {
+  struct Case {
+    const char* how;
+    platform::BoxWindowMaker maker;
+  } cases[] = {
+      {"refused by the server", RefusedWindow},
+      {"none made", NoWindow},
+      {"destroyed at once", WindowGoneAtOnce},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EXPECT_TRUE(EndsWithin(ShowBoxInChild(true, true, kText, c.maker), 10))
+        << "the call waited";
+  }
 }
 
 // Test programs (windows off) and a desktop without a display: the box is a
