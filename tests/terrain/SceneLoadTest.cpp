@@ -123,6 +123,20 @@ TEST_F(SceneLoading, TheWaterSettingChoosesHighQualityWater) {
   EXPECT_EQ(CGATerrainWater::getSingleton().GetEntity()->getSubEntity(0)->getMaterialName(), "HighQuality_Water");
 }
 
+// The water keeps the engine's default and is a shadow caster; both its
+// materials are see-through, of which the engine casts no shadow, so it
+// never darkens the ground under it.
+TEST_F(SceneLoading, TheWaterShadowsNothingThoughItIsACaster) {
+  ASSERT_TRUE(terrain->LoadMap("demo_full.map", 16)) << log.All();
+  EXPECT_TRUE(CGATerrainWater::getSingleton().GetEntity()->getCastShadows());
+  for (const char* name : {"LowQuality_Water", "HighQuality_Water"}) {
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+    ASSERT_TRUE(material) << name;
+    EXPECT_TRUE(material->isTransparent()) << name;
+    EXPECT_FALSE(material->getTransparencyCastsShadows()) << name;
+  }
+}
+
 TEST_F(SceneLoading, TheSameMapLoadsThreeTimesAndClearsWhole) {
   for (int round = 0; round < 3; ++round) {
     terrain->ClearMap();
