@@ -271,6 +271,34 @@ TEST_F(FaultyMaps, GrassKindsAndRecords) {
   EXPECT_FALSE(scene->hasEntity("tuft"));
 }
 
+// Without "Grass_Mesh.mesh" in any resource group no grass kind can be
+// made: the grass is left out with a log line and the rest of the map loads.
+TEST_F(FaultyMaps, WithoutTheGrassMeshTheGrassIsLeftOutWithALogLine) {
+  // Takes the folder holding the mesh out of "General" while it lives.
+  struct HiddenFolder {
+    explicit HiddenFolder(std::string folder) : name(std::move(folder)) {
+      Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(name, "General");
+    }
+    ~HiddenFolder() { Ogre::ResourceGroupManager::getSingleton().addResourceLocation(name, "FileSystem", "General"); }
+    std::string name;
+  };
+  const Ogre::FileInfoListPtr found =
+      Ogre::ResourceGroupManager::getSingleton().findResourceFileInfo("General", "Grass_Mesh.mesh");
+  ASSERT_EQ(found->size(), 1u);
+  HiddenFolder hidden(found->front().archive->getName());
+  MapXml xml;
+  xml.Children = "<Grass><Object Name=\"tuft\" Image=\"a.png\"/>"
+                 "<Records><Record id=\"0\" position=\"10 0 12\" yaw=\"45\" scale=\"1.5\"/></Records></Grass>";
+  ASSERT_TRUE(Load(xml)) << log.All();
+  EXPECT_TRUE(log.Has({"test.map", "\"Grass_Mesh.mesh\"", "grass is left out"})) << log.All();
+  EXPECT_EQ(terrain->GetTiles().size(), 4u);
+  EXPECT_TRUE(terrain->GetGrassKinds().empty());
+  EXPECT_FALSE(scene->hasEntity("tuft"));
+  ASSERT_TRUE(terrain->GetGrassLoader());
+  EXPECT_FALSE(terrain->GetGrassLoader()->getTrees().hasMoreElements());
+  terrain->ClearMap();
+}
+
 // A static scaled far past the map (a hostile or broken map) is filed in
 // the collision cells the grid has and the map loads at once.
 TEST_F(FaultyMaps, AStaticScaledFarPastTheGridLoadsAtOnce) {
