@@ -8,7 +8,7 @@ namespace Ogre {
 class SceneManager;
 }  // namespace Ogre
 
-// Whether the scene holds a node, a node animation or a movable object of any
-// kind of that name, or any resource group a material of that name. A null
-// scene holds nothing.
+// Whether the name is taken: by a node, a node animation or a movable object
+// of any kind in the scene, or by a material in any resource group. With a
+// null scene only the materials are looked at.
 bool IsSceneNameTaken(const Ogre::SceneManager* scene, const std::string& name);

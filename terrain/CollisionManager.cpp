@@ -122,6 +122,8 @@ std::pair<bool, float> CGACollisionManager::RayPick(const Ogre::Ray& ray, bool w
     Ogre::MovableObject* object = result.movable;
     if (!object || object->getMovableType() != "Entity") continue;
     const uint32_t flags = object->getQueryFlags();
+    // A tall ground static counts too, not only one marked as ground alone:
+    // units stand on it, so the mouse must find it where they stand.
     if (!(flags & kGroundFlag) || (flags & ~kAllStaticFlags)) continue;
     auto* entity = static_cast<Ogre::Entity*>(object);
     hit |= NearestHit(*entity, GetMeshTriangles(entity, wholeMeshes ? "" : "collide"), ray, best);
@@ -146,6 +148,8 @@ bool CGACollisionManager::RayPickObject(Ogre::Entity* entity, const Ogre::Ray& r
   if (!entity || !entity->getParentNode()) return false;
   if (!ray.intersects(entity->getWorldBoundingBox(true)).first) return false;
   float best = maxDistance;
+  // The first test of a mesh reads its triangles and answers too, instead of
+  // "no hit" for a ray that does hit it.
   return NearestHit(*entity, GetMeshTriangles(entity, ""), ray, best);
 }
 

@@ -16,6 +16,8 @@ CGACoverageMap::CGACoverageMap(const std::string& name, const std::string& group
   const bool known = FormatOfCode(channelCode) != Ogre::PF_UNKNOWN;
   mSize = known ? size_t(width) * height * size_t(std::abs(channelCode)) : 0;
   mLayers.emplace_back(mSize, uint8_t(0));
+  // The texture waits for the first Upload, not made here: a map is read while
+  // the one it replaces still holds textures of the same names.
 }
 
 CGACoverageMap::~CGACoverageMap() {

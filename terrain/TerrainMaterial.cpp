@@ -1,6 +1,7 @@
 #include "terrain/TerrainMaterial.h"
 
 #include "game/GameLog.h"
+#include "game/SceneNames.h"
 #include "platform/Random.h"
 
 #include <OgreHighLevelGpuProgram.h>
@@ -23,6 +24,16 @@ const char* const kEraserTexture = "\xC7\xE5\xC0\xED\xCF\xB8\xBD\xDA\xB2\xE3";
 void SetUnitTexture(Ogre::Pass* pass, size_t unit, const std::string& texture) {
   if (!texture.empty() && unit < pass->getNumTextureUnitStates())
     pass->getTextureUnitState(unit)->setTextureName(texture);
+}
+
+// The name of a cell material: a map's grass kind may hold "terrain_mat_" +
+// the key as its own material for the whole run, so a taken name is passed
+// over for the next free number.
+std::string FreeCellMaterialName(const std::string& key) {
+  const std::string name = "terrain_mat_" + key;
+  std::string free = name;
+  for (unsigned n = 1; IsSceneNameTaken(nullptr, free); ++n) free = name + "_" + std::to_string(n);
+  return free;
 }
 
 }  // namespace
@@ -340,7 +351,7 @@ Ogre::MaterialPtr CGATerrainMaterial::GetCellMaterial(const std::vector<int>& id
 
   Ogre::MaterialPtr base = CellTemplate("Newterrain_" + std::to_string(ids.size()));
   if (!base) return KeepPlain(key);
-  Ogre::MaterialPtr material = base->clone("terrain_mat_" + key);
+  Ogre::MaterialPtr material = base->clone(FreeCellMaterialName(key));
   Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
   // The blend textures repeat every two grid steps across the map. Unit 0
   // shows the blend map, which the map itself makes.
@@ -368,7 +379,7 @@ Ogre::MaterialPtr CGATerrainMaterial::GetCellMaterialByCode(const std::string& c
   if (!base) return KeepPlain(key);
   // The repeat goes into the template, so its later clones have it too.
   if (blended) SetBlendScale(base->getTechnique(0)->getPass(0));
-  Ogre::MaterialPtr material = base->clone("terrain_mat_" + key);
+  Ogre::MaterialPtr material = base->clone(FreeCellMaterialName(key));
   if (blended) SetBlendUnits(material->getTechnique(0)->getPass(0), tile);
   mClones.push_back({material, "", kAllBlendWeights, key, {}});
   material->load();

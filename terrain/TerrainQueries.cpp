@@ -187,6 +187,8 @@ unsigned CGATerrainManager::GetTileIndex(unsigned vx, unsigned vz) const {
   return (vz / mMap.CellsPerTile) * mMap.TileCountX + vx / mMap.CellsPerTile;
 }
 
+// Each axis is tested, unlike the bare index: a column past a row's last tile
+// is off the map, not a tile of the next row.
 CGATerrainTile* CGATerrainManager::GetTileAt(unsigned vx, unsigned vz) const {
   unsigned index = 0;
   return FindTileIndex(vx, vz, index) && index < mTiles.size() ? mTiles[index] : nullptr;

@@ -2,6 +2,7 @@
 #include "terrain/TerrainManager.h"
 
 #include "game/GameLog.h"
+#include "game/SceneNames.h"
 #include "terrain/CollisionManager.h"
 #include "terrain/MapWorld.h"
 #include "terrain/TerrainTile.h"
@@ -54,16 +55,12 @@ Ogre::SceneNode* CGATerrainManager::CreateStatic(const std::string& typeName, co
             "\", which no resource group holds; left out");
     return nullptr;
   }
-  const std::string counter = std::to_string(mStaticCounter);
-  const std::string entityName = typeName + "_ent_" + counter, nodeName = typeName + "_node_" + counter;
-  // Another object of the scene (a grass kind, say) may bear the name; the
-  // name is used up all the same, so the next static has its own.
-  if (mSceneManager->hasEntity(entityName) || mSceneManager->hasSceneNode(nodeName)) {
-    GameLog("Map " + mMap.FileName + ": static \"" + typeName + "\" would be named \"" + entityName + "\" or \"" +
-            nodeName + "\", which the scene already holds; left out");
+  // Another object of the scene (a grass kind, say) may bear the name the
+  // count gives: the static takes the next number whose names are free.
+  auto named = [&](const char* part) { return typeName + part + std::to_string(mStaticCounter); };
+  while (IsSceneNameTaken(mSceneManager, named("_ent_")) || IsSceneNameTaken(mSceneManager, named("_node_")))
     ++mStaticCounter;
-    return nullptr;
-  }
+  const std::string entityName = named("_ent_"), nodeName = named("_node_");
   Ogre::Entity* entity = mSceneManager->createEntity(entityName, type.Mesh);
   if (!mEditorMode) entity->setCastShadows(false);
   Ogre::SceneNode* node = mStaticRoot->createChildSceneNode(nodeName, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);

@@ -151,6 +151,8 @@ void CGATerrainManager::StepFades() {
       SetOpacity(fade.Entity, fade.Alpha);
     } else {
       SetOpacity(fade.Entity, 1.0f);
+      // Back to the queue it had, not always the plain statics' one: a ground
+      // static keeps being drawn before them, as it was made.
       fade.Entity->setRenderQueueGroup(fade.Queue);
       mFades.erase(mFades.begin() + long(i));
       continue;

@@ -63,7 +63,6 @@ CGATerrainWater::CGATerrainWater(Ogre::SceneManager* sceneManager, int worldSize
 
   mEntity = mSceneManager->createEntity("WaterPlane", kPlaneMesh);
   mEntity->setRenderQueueGroup(kWaterQueue);
-  mEntity->setCastShadows(false);
   // The wave texture repeats every eight world units.
   mEntity->getSubEntity(0)->setCustomParameter(0, Ogre::Vector4(float(mSizeX) * 0.125f, 0, 0, 0));
   mNode->attachObject(mEntity);

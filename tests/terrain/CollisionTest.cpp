@@ -132,18 +132,43 @@ TEST_F(Collision, TheCacheKeepsEachFilterApart) {
   collision->AddObject(tower, CGACollisionManager::kGroundList);
   collision->AddObject(tower, CGACollisionManager::kTallList);
   const Ogre::Ray sideways(Ogre::Vector3(-10, 4, 5), Ogre::Vector3::UNIT_X);
-  // The first test of a mesh already answers.
   EXPECT_TRUE(collision->RayPickObject(tower, sideways, 100.0f));
-  EXPECT_FALSE(collision->RayPickObject(tower, sideways, 13.0f));  // the side is 14 away
   EXPECT_EQ(collision->GetMeshTriangles(tower, "").size(), (12u + 2) * 3);
   EXPECT_EQ(collision->GetMeshTriangles(tower, "collide").size(), 2u * 3);
   Ogre::Vector3 point(5, 0, 5);
   ASSERT_TRUE(collision->RayPickGrid(point, Down(5, 5), false));
   EXPECT_NEAR(point.y, 8.0f, 1e-4);
-  // A tall ground static is ground for the engine query too.
-  scene->getRootSceneNode()->_update(true, false);
-  EXPECT_TRUE(collision->RayPick(Down(5, 5), false).first);
+}
+
+// The first object test of a mesh reads its triangles and answers at once,
+// where a first "no hit" for a ray that does hit would be a wrong answer:
+// a static in the view would stay opaque for one more see-through check.
+TEST_F(Collision, TheFirstObjectTestOfAMeshAnswers) {
+  Ogre::Entity* tower = Place("tower.mesh", Ogre::Vector3(5, 0, 5));
+  collision->AddObject(tower, CGACollisionManager::kTallList);
+  const Ogre::Ray sideways(Ogre::Vector3(-10, 4, 5), Ogre::Vector3::UNIT_X);
+  EXPECT_TRUE(collision->RayPickObject(tower, sideways, 100.0f));
+  EXPECT_FALSE(collision->RayPickObject(tower, sideways, 13.0f));  // the side is 14 away
   EXPECT_FALSE(collision->RayPickObject(nullptr, sideways, 100.0f));
+}
+
+// A tall static with a "collide" top is ground like a low one: units stand
+// on it, so the mouse's ground pick finds it too (it carries 11, being in
+// both lists). A tall static without ground carries 9 and is no ground,
+// even to a pick of whole meshes that would hit its top.
+TEST_F(Collision, TheGroundPickFindsTallGroundStaticsButNoOtherTallOnes) {
+  Ogre::Entity* tower = Place("tower.mesh", Ogre::Vector3(5, 0, 5));
+  collision->AddObject(tower, CGACollisionManager::kGroundList);
+  collision->AddObject(tower, CGACollisionManager::kTallList);
+  Ogre::Entity* column = Place("rock.mesh", Ogre::Vector3(20, 0, 20), Ogre::Vector3(1, 4, 1));
+  collision->AddObject(column, CGACollisionManager::kTallList);
+  EXPECT_EQ(tower->getQueryFlags(), 11u);
+  EXPECT_EQ(column->getQueryFlags(), 9u);
+  scene->getRootSceneNode()->_update(true, false);
+  const std::pair<bool, float> hit = collision->RayPick(Down(5, 5), false);
+  ASSERT_TRUE(hit.first);
+  EXPECT_NEAR(Down(5, 5).getPoint(hit.second).y, 8.0f, 1e-4);
+  EXPECT_FALSE(collision->RayPick(Down(20, 20), true).first);
 }
 
 TEST_F(Collision, RotatedStretchedStaticsArePlacedAsTheEngineDrawsThem) {

@@ -123,6 +123,20 @@ TEST_F(SceneLoading, TheWaterSettingChoosesHighQualityWater) {
   EXPECT_EQ(CGATerrainWater::getSingleton().GetEntity()->getSubEntity(0)->getMaterialName(), "HighQuality_Water");
 }
 
+// The water keeps the engine's default and is a shadow caster; both its
+// materials are see-through, of which the engine casts no shadow, so it
+// never darkens the ground under it.
+TEST_F(SceneLoading, TheWaterShadowsNothingThoughItIsACaster) {
+  ASSERT_TRUE(terrain->LoadMap("demo_full.map", 16)) << log.All();
+  EXPECT_TRUE(CGATerrainWater::getSingleton().GetEntity()->getCastShadows());
+  for (const char* name : {"LowQuality_Water", "HighQuality_Water"}) {
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+    ASSERT_TRUE(material) << name;
+    EXPECT_TRUE(material->isTransparent()) << name;
+    EXPECT_FALSE(material->getTransparencyCastsShadows()) << name;
+  }
+}
+
 TEST_F(SceneLoading, TheSameMapLoadsThreeTimesAndClearsWhole) {
   for (int round = 0; round < 3; ++round) {
     terrain->ClearMap();
@@ -257,6 +271,34 @@ TEST_F(FaultyMaps, GrassKindsAndRecords) {
   EXPECT_FALSE(scene->hasEntity("tuft"));
 }
 
+// Without "Grass_Mesh.mesh" in any resource group no grass kind can be
+// made: the grass is left out with a log line and the rest of the map loads.
+TEST_F(FaultyMaps, WithoutTheGrassMeshTheGrassIsLeftOutWithALogLine) {
+  // Takes the folder holding the mesh out of "General" while it lives.
+  struct HiddenFolder {
+    explicit HiddenFolder(std::string folder) : name(std::move(folder)) {
+      Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(name, "General");
+    }
+    ~HiddenFolder() { Ogre::ResourceGroupManager::getSingleton().addResourceLocation(name, "FileSystem", "General"); }
+    std::string name;
+  };
+  const Ogre::FileInfoListPtr found =
+      Ogre::ResourceGroupManager::getSingleton().findResourceFileInfo("General", "Grass_Mesh.mesh");
+  ASSERT_EQ(found->size(), 1u);
+  HiddenFolder hidden(found->front().archive->getName());
+  MapXml xml;
+  xml.Children = "<Grass><Object Name=\"tuft\" Image=\"a.png\"/>"
+                 "<Records><Record id=\"0\" position=\"10 0 12\" yaw=\"45\" scale=\"1.5\"/></Records></Grass>";
+  ASSERT_TRUE(Load(xml)) << log.All();
+  EXPECT_TRUE(log.Has({"test.map", "\"Grass_Mesh.mesh\"", "grass is left out"})) << log.All();
+  EXPECT_EQ(terrain->GetTiles().size(), 4u);
+  EXPECT_TRUE(terrain->GetGrassKinds().empty());
+  EXPECT_FALSE(scene->hasEntity("tuft"));
+  ASSERT_TRUE(terrain->GetGrassLoader());
+  EXPECT_FALSE(terrain->GetGrassLoader()->getTrees().hasMoreElements());
+  terrain->ClearMap();
+}
+
 // A static scaled far past the map (a hostile or broken map) is filed in
 // the collision cells the grid has and the map loads at once.
 TEST_F(FaultyMaps, AStaticScaledFarPastTheGridLoadsAtOnce) {
@@ -333,9 +375,9 @@ TEST_F(FaultyMaps, AGrassKindWithoutImageOrNameIsLeftOut) {
 }
 
 // A grass kind named as a static's entity will be ("rock_ent_0", the first
-// static of type "rock"): the static that would take the name is left out
-// with a log line, and the next one takes a name of its own.
-TEST_F(FaultyMaps, AStaticWhoseNameIsTakenIsLeftOut) {
+// static of type "rock"): the map's own static must not be the one that
+// fails, so it takes the next free name, and so does the next static.
+TEST_F(FaultyMaps, AStaticWhoseNameIsTakenTakesTheNextFreeName) {
   dir.write("statics.xml", "<Static><Object Name=\"rock\" Mesh=\"platform.mesh\" Scale=\"1 1 1\"/></Static>");
   MapXml xml;
   xml.Statics = "<Object Name=\"rock\" Position=\"20 0 20\" Scale=\"1 1 1\" Quaternion=\"1 0 0 0\"/>"
@@ -343,12 +385,65 @@ TEST_F(FaultyMaps, AStaticWhoseNameIsTakenIsLeftOut) {
   xml.Children = "<Grass><Object Name=\"rock_ent_0\" Image=\"a.png\"/><Records/></Grass>";
   ASSERT_TRUE(Load(xml));
   terrain->LoadPendingStatics();
-  ASSERT_EQ(terrain->GetStatics().size(), 1u);
-  EXPECT_EQ(terrain->GetStatics().begin()->second.Entity->getName(), "rock_ent_1");
+  std::vector<std::string> made;
+  for (const auto& [node, record] : terrain->GetStatics()) made.push_back(record.Entity->getName());
+  EXPECT_EQ(made, (std::vector<std::string>{"rock_ent_1", "rock_ent_2"}));
   EXPECT_EQ(scene->getEntity("rock_ent_0"), terrain->GetGrassKinds()[0]);
-  EXPECT_TRUE(log.Has({"test.map", "static \"rock\"", "\"rock_ent_0\"", "left out"})) << log.All();
+  // Both are ground: the platform's top stands where each was placed.
+  for (float at : {20.0f, 40.0f}) {
+    Ogre::Vector3 probe(at, 10, at);
+    EXPECT_TRUE(terrain->GetGroundHeight(probe, true)) << at;
+  }
   terrain->ClearMap();
   EXPECT_FALSE(scene->hasEntity("rock_ent_0"));
+  Ogre::MaterialManager::getSingleton().remove("rock_ent_0", "General");
+}
+
+// Grass kinds named as the demo map's cell materials and as the map's own
+// statics: their materials stay for the whole run, so the demo map loaded
+// next must name its cell materials past them, and every static is made.
+TEST_F(FaultyMaps, GrassNamedAsTheGamesOwnObjectsTakesNoneOfTheirNames) {
+  terrain->SetFileOpener(&CGAMapReader::OpenFromResources);
+  ASSERT_TRUE(terrain->LoadMap("demo_full.map", 16)) << log.All();
+  terrain->LoadPendingStatics();
+  std::vector<std::string> taken;
+  for (const auto& entry : Ogre::MaterialManager::getSingleton().getResourceIterator())
+    if (entry.second->getName().rfind("terrain_mat_", 0) == 0) taken.push_back(entry.second->getName());
+  ASSERT_FALSE(taken.empty());
+  // Each static made so far used one number of the count.
+  const size_t next = terrain->GetStatics().size();
+  taken.push_back("rock_ent_" + std::to_string(next));
+  taken.push_back("rock_ent_" + std::to_string(next + 1));
+  terrain->ClearMap();
+
+  terrain->SetFileOpener(CGAMapReader::OpenFromFolder(dir.path()));
+  dir.write("statics.xml", "<Static><Object Name=\"rock\" Mesh=\"platform.mesh\" Scale=\"1 1 1\"/></Static>");
+  MapXml xml;
+  xml.Statics = "<Object Name=\"rock\" Position=\"20 0 20\" Scale=\"1 1 1\" Quaternion=\"1 0 0 0\"/>"
+                "<Object Name=\"rock\" Position=\"40 0 40\" Scale=\"1 1 1\" Quaternion=\"1 0 0 0\"/>";
+  xml.Children = "<Grass>";
+  for (const std::string& name : taken) xml.Children += "<Object Name=\"" + name + "\" Image=\"a.png\"/>";
+  xml.Children += "<Records/></Grass>";
+  ASSERT_TRUE(Load(xml)) << log.All();
+  terrain->LoadPendingStatics();
+  EXPECT_EQ(terrain->GetStatics().size(), 2u);
+  EXPECT_EQ(terrain->GetGrassKinds().size(), taken.size());
+  terrain->ClearMap();
+
+  terrain->SetFileOpener(&CGAMapReader::OpenFromResources);
+  ASSERT_TRUE(terrain->LoadMap("demo_full.map", 16)) << log.All();
+  terrain->LoadPendingStatics();
+  EXPECT_EQ(terrain->GetStatics().size(), 2u);
+  ASSERT_EQ(terrain->GetTiles().size(), 16u);
+  // The tiles draw with cell materials of their own, not with the grass's.
+  for (CGATerrainTile* tile : terrain->GetTiles())
+    for (Ogre::ManualObject::ManualObjectSection* section : tile->GetManualObject()->getSections()) {
+      const std::string& material = section->getMaterialName();
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), material), 0) << material;
+      EXPECT_EQ(material.rfind("terrain_mat_", 0), 0u) << material;
+    }
+  terrain->ClearMap();
+  for (const std::string& name : taken) Ogre::MaterialManager::getSingleton().remove(name, "General");
 }
 
 // A map without terrain is flat ground at 0, and the "collide" tops of its

@@ -163,6 +163,34 @@ TEST_F(FrameStep, AStaticHidingTheViewFadesAndComesBack) {
   EXPECT_EQ(pillar.Entity->getSubEntity(0)->getCustomParameter(0), Ogre::Vector4(0, 0, 0, 1));
 }
 
+// A tall static with a "collide" top, drawn in the ground statics' queue
+// (50), fades like the plain pillar beside it and goes back to the queue it
+// had, 50, while the pillar goes back to 55: not every faded static to 55.
+TEST_F(FrameStep, AFadedStaticGoesBackToTheQueueItHad) {
+  LoadDemo();
+  TempDir dir;
+  dir.write("lookout.xml", "<Static><Object Name=\"lookout\" Mesh=\"lookout.mesh\" Scale=\"1 1 1\"/></Static>");
+  terrain->SetFileOpener(CGAMapReader::OpenFromFolder(dir.path()));
+  terrain->LoadStaticList("lookout.xml");
+  MakeBoxMesh("lookout", Ogre::Vector3(2, 9, 2), 9.0f);
+  const StaticRecord& pillar = Static("pillar");
+  ASSERT_TRUE(terrain->CreateStatic("lookout", pillar.Node->getPosition(), Ogre::Vector3::UNIT_SCALE,
+                                    Ogre::Quaternion::IDENTITY, false));
+  const StaticRecord& lookout = Static("lookout");
+  ASSERT_TRUE(lookout.HasCollide);
+  ASSERT_EQ(lookout.Entity->getRenderQueueGroup(), CGATerrainManager::kGroundQueue);
+  FrameTimeMs = 1000;
+  Frames(100);
+  ASSERT_EQ(terrain->GetFades().size(), 2u) << "both stand between the camera and the pond";
+  EXPECT_EQ(lookout.Entity->getRenderQueueGroup(), CGATerrainManager::kFadedQueue);
+  EXPECT_EQ(pillar.Entity->getRenderQueueGroup(), CGATerrainManager::kFadedQueue);
+  LookAt(90, 40);
+  Frames(120);
+  EXPECT_TRUE(terrain->GetFades().empty());
+  EXPECT_EQ(lookout.Entity->getRenderQueueGroup(), CGATerrainManager::kGroundQueue);
+  EXPECT_EQ(pillar.Entity->getRenderQueueGroup(), CGATerrainManager::kStaticQueue);
+}
+
 TEST_F(FrameStep, TheGrassRoundThePointLookedAtIsBatchedInTheFrameStep) {
   LoadDemo();
   const Verdure::GeometryPageManager* level = terrain->GetGrass()->getDetailLevels().front();
