@@ -170,7 +170,7 @@ TEST_F(Cameras, UpdatesPageAroundTheCameraOnlyWithALoader) {
 TEST_F(Cameras, PagesMadeBeforeTheCameraBuildIntoItsScene) {
   FakeRenderSystem renderSystem;
   InstallParsedPrograms();
-  MakeMesh("veg_late.mesh", MeshSpec());
+  MakeMesh("veg_late.mesh", MeshShape());
   Ogre::Entity* tuft = scene->createEntity("veg_late.mesh");
   const struct {
     const char* type;

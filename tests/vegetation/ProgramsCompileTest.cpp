@@ -53,12 +53,12 @@ TEST_F(OpenGL, EveryProgramVariantCompilesAndTakesItsConstants) {
   for (size_t c = 0; c < coordinates.size(); ++c) {
     for (bool colour : {false, true}) {
       for (const char* material : {"veg_gl_lit", "veg_gl_unlit"}) {
-        MeshSpec spec;
-        spec.texCoords = coordinates[c];
-        spec.colour = colour;
-        spec.material = material;
+        MeshShape shape;
+        shape.texCoords = coordinates[c];
+        shape.colour = colour;
+        shape.material = material;
         const std::string mesh = std::string(material) + std::to_string(c) + (colour ? "c" : "") + ".mesh";
-        MakeMesh(mesh, spec);
+        MakeMesh(mesh, shape);
         for (bool wind : {false, true}) {
           pages.push_back(wind ? std::make_unique<Verdure::WindBatchPage>() : std::make_unique<Verdure::BatchPage>());
           Verdure::BatchPage* page = pages.back().get();

@@ -15,7 +15,7 @@
 // A mesh's vertex layout: a position first, then what is asked, all in one
 // buffer; `quads` upright quads one unit wide and `top` high, standing on
 // y = 0, indexed per quad (0, 1, 2, 0, 2, 3).
-struct MeshSpec {
+struct MeshShape {
   bool normals = true;
   bool colour = false;  // a packed ABGR diffuse of (200, 100, 50, 255)
   std::vector<Ogre::VertexElementType> texCoords = {Ogre::VET_FLOAT2};
@@ -31,7 +31,7 @@ struct MeshSpec {
 
 // Makes (or returns) the mesh of that name in "General", with its
 // material, in the engine running.
-Ogre::MeshPtr MakeMesh(const std::string& name, const MeshSpec& spec);
+Ogre::MeshPtr MakeMesh(const std::string& name, const MeshShape& shape);
 
 // A mesh whose one sub-mesh has `vertices` vertices (on a line) indexed by
 // a triangle fan over all of them.
