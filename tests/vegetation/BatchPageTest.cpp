@@ -181,8 +181,8 @@ TEST_F(Pages, EqualLayoutsShareProgramsAndMaterialsOtherLayoutsDoNot) {
             Ogre::ColourValue(0, 0, 0, 1));
 }
 
-// A batch page fades in the vegetation's queue; a wind page, which hands
-// the vegetation to its batch alone, always in 60.
+// A batch page fades in the vegetation's queue (70 here); a wind page always
+// in 60, whatever the vegetation's queue.
 TEST_F(Pages, FadingPagesDrawInTheirQueue) {
   const std::pair<BatchPage*, int> pages[] = {{NewPage<BatchPage>(), 70}, {NewPage<Verdure::WindBatchPage>(), 60}};
   for (const auto& [page, fadingQueue] : pages) {

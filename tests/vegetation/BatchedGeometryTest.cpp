@@ -152,6 +152,15 @@ TEST_F(Batching, BuildingIsOnceUntilCleared) {
   batch.addEntity(Entity("veg_blade.mesh"), Ogre::Vector3::ZERO);
   batch.build();
   EXPECT_TRUE(batch.isBuilt());
+
+  // A batch made without a scene (as a page makes its batch) is built only once given one.
+  BatchedGeometry sceneless;
+  sceneless.addEntity(Entity("veg_blade.mesh"), Ogre::Vector3::ZERO);
+  EXPECT_THROW(sceneless.build(), Ogre::InvalidStateException);
+  EXPECT_FALSE(sceneless.isBuilt());
+  sceneless.setScene(scene, scene->getRootSceneNode());
+  sceneless.build();
+  EXPECT_TRUE(sceneless.isBuilt());
 }
 
 TEST_F(Batching, VerticesArePlacedAroundTheBatchCentre) {
