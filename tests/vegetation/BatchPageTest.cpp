@@ -148,6 +148,7 @@ class Pages : public ::testing::Test {
 
   FakeRenderSystem renderSystem;
   Ogre::Root& root;
+  ScopedResources resources;
   Ogre::SceneManager* scene;
   Ogre::Camera* camera;
   std::unique_ptr<Verdure::PagedVegetation> vegetation;

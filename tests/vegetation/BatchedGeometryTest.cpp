@@ -80,6 +80,7 @@ class Batching : public ::testing::Test {
 
   FakeRenderSystem renderSystem;
   Ogre::Root& root;
+  ScopedResources resources;
   Ogre::SceneManager* scene;
   BatchedGeometry batch;
 };

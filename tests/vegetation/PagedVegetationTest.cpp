@@ -115,6 +115,7 @@ class Cameras : public ::testing::Test {
   }
 
   Ogre::Root& root;
+  ScopedResources resources;
   Ogre::SceneManager* scene;
   Ogre::SceneManager* other;
 };

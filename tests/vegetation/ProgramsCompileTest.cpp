@@ -12,6 +12,7 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,7 @@ class OpenGL : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OpenGLEngine("vegetation_gl.log")) GTEST_SKIP() << "no display";
+    resources.emplace();
     scene = Ogre::Root::getSingleton().createSceneManager();
     vegetation = std::make_unique<Verdure::PagedVegetation>(scene->createCamera("eye"), 16, 60);
   }
@@ -27,8 +29,10 @@ class OpenGL : public ::testing::Test {
     pages.clear();
     vegetation.reset();
     Ogre::Root::getSingleton().destroySceneManager(scene);
+    resources.reset();
   }
 
+  std::optional<ScopedResources> resources;
   Ogre::SceneManager* scene = nullptr;
   std::unique_ptr<Verdure::PagedVegetation> vegetation;
   std::vector<std::unique_ptr<Verdure::BatchPage>> pages;

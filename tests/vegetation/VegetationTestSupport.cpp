@@ -4,6 +4,7 @@
 
 #include <Ogre.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -126,6 +127,26 @@ class ParsedProgramFactory : public Ogre::HighLevelGpuProgramFactory {
 };
 
 }  // namespace
+
+ScopedResources::ScopedResources() {
+  for (const auto& [type, manager] : Ogre::ResourceGroupManager::getSingleton().getResourceManagers()) {
+    Ogre::ResourceHandle last = 0;
+    for (auto it = manager->getResourceIterator(); it.hasMoreElements(); it.moveNext())
+      last = std::max(last, it.peekNextKey());
+    mLastHandles[type] = last;
+  }
+}
+
+ScopedResources::~ScopedResources() {
+  for (const auto& [type, manager] : Ogre::ResourceGroupManager::getSingleton().getResourceManagers()) {
+    const auto before = mLastHandles.find(type);
+    const Ogre::ResourceHandle last = before == mLastHandles.end() ? 0 : before->second;
+    std::vector<Ogre::ResourceHandle> made;
+    for (auto it = manager->getResourceIterator(); it.hasMoreElements(); it.moveNext())
+      if (it.peekNextKey() > last) made.push_back(it.peekNextKey());
+    for (Ogre::ResourceHandle handle : made) manager->remove(handle);
+  }
+}
 
 void InstallParsedPrograms() {
   HeadlessEngine();

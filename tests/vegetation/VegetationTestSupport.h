@@ -9,6 +9,7 @@
 #include <OgreHardwareVertexBuffer.h>
 #include <OgreMesh.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,23 @@ struct MeshShape {
   float top = 1;
   unsigned subMeshes = 1;  // all of the same layout and material
   std::string material = "veg_blades";
+};
+
+// Removes, when it goes, every resource (mesh, material, program, ...) the
+// engine made while it lived: a test that holds one leaves the engine's
+// resources as it found them, so that it can run again in the same process.
+// Made once the engine runs; gone once nothing uses what it removes.
+class ScopedResources {
+ public:
+  ScopedResources();
+  ~ScopedResources();
+  ScopedResources(const ScopedResources&) = delete;
+  ScopedResources& operator=(const ScopedResources&) = delete;
+
+ private:
+  // The highest resource handle of each resource manager at the start:
+  // handles only grow.
+  std::map<std::string, Ogre::ResourceHandle> mLastHandles;
 };
 
 // Makes (or returns) the mesh of that name in "General", with its
