@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the vegetation tests: meshes of chosen vertex layouts built in
-// software buffers, answers of a render system that is not there, and a
-// page type that records what the page manager asks of it.
+// software buffers, answers of a render system that is not there, a page
+// type that records what the page manager asks of it, and the removal of
+// the engine resources a test made.
 #include "vegetation/BatchPage.h"
 #include "vegetation/GeometryPage.h"
 #include "vegetation/RenderQueries.h"
@@ -30,9 +31,9 @@ struct MeshShape {
   std::string material = "veg_blades";
 };
 
-// Removes, when it goes, every resource (mesh, material, program, ...) the
-// engine made while it lived: a test that holds one leaves the engine's
-// resources as it found them, so that it can run again in the same process.
+// Removes, when it goes, every engine resource (mesh, material, program, ...)
+// made while it lived: a test that holds one leaves the engine's resources
+// as it found them, so that it can run again in the same process.
 // Made once the engine runs; gone once nothing uses what it removes.
 class ScopedResources {
  public:
