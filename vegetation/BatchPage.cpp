@@ -95,8 +95,7 @@ BatchPage::~BatchPage() { delete mBatch; }
 
 void BatchPage::init(PagedVegetation* vegetation, const Ogre::Any& data) {
   const int lod = lodLevelOf(data);
-  initPage(vegetation, lod, new BatchedGeometry(vegetation->getSceneManager(), vegetation->getSceneNode()),
-           vegetation->getShadersEnabled());
+  initPage(vegetation, lod, new BatchedGeometry, vegetation->getShadersEnabled());  // its scene comes at each build
 }
 
 void BatchPage::initPage(PagedVegetation* vegetation, int lodLevel, BatchedGeometry* batch, bool shadersWanted) {

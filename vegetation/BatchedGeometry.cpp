@@ -184,6 +184,9 @@ void BatchedGeometry::build() {
                 "Invalid call to build() - geometry is already batched (call clear() first)",
                 "BatchedGeometry::GeomBatch::build()");
   if (mSubBatches.empty()) return;
+  if (!mParentSceneNode)
+    OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "The batch has no scene to be built in (call setScene() first)",
+                "BatchedGeometry::build()");
 
   if (mBoundsUndefined) mBounds.setExtents(Ogre::Vector3::ZERO, Ogre::Vector3::ZERO);
   mCenter = mBounds.getCenter();
@@ -513,6 +516,7 @@ const Ogre::LightList& BatchedGeometry::SubBatch::getLights() const { return mPa
 Ogre::uint32 CountVertices(Ogre::IndexData* data, std::map<Ogre::uint32, Ogre::uint32>& indexMap) {
   const Ogre::HardwareIndexBufferSharedPtr& buffer = data->indexBuffer;
   const size_t size = buffer->getIndexSize();
+  // Thrown by value like every other engine error, not as an object on the heap that each catcher must delete.
   if (size != 2 && size != 4)
     OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "Unknown index buffer type", "Converter::CountVertices");
   IndexLock lock(buffer, data->indexStart * size, data->indexCount * size, Ogre::HardwareBuffer::HBL_READ_ONLY);

@@ -83,8 +83,9 @@ class BatchedGeometry : public Ogre::MovableObject {
   using SubBatchMap = std::map<Ogre::String, SubBatch*>;
   using SubBatchIterator = Ogre::MapIterator<SubBatchMap>;
 
-  // The built batch hangs on a new child of rootSceneNode.
-  BatchedGeometry(Ogre::SceneManager* mgr, Ogre::SceneNode* rootSceneNode);
+  // The built batch hangs on a new child of rootSceneNode; without one,
+  // setScene must give it before the build.
+  explicit BatchedGeometry(Ogre::SceneManager* mgr = nullptr, Ogre::SceneNode* rootSceneNode = nullptr);
   ~BatchedGeometry() override;
 
   // Queues the entity's sub-entities, placed; the entity itself is not

@@ -87,6 +87,7 @@ TreeLoader2D::TreeLoader2D(PagedVegetation* vegetation, const TBounds& bounds)
   mPageGridZ = int(cellsZ) + 1;
 }
 
+// Also lets go of the colour map: kept, its shared image would stay loaded for good.
 TreeLoader2D::~TreeLoader2D() { releaseColorMap(); }
 
 void TreeLoader2D::setHeightFunction(HeightFunction function, void* userData) {

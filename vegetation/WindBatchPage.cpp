@@ -130,7 +130,7 @@ Ogre::String hlslSource(const BatchPage::ShaderLayout& layout) {
 
 void WindBatchPage::init(PagedVegetation* vegetation, const Ogre::Any& data) {
   const int lod = lodLevelOf(data);
-  auto* batch = new WindBatchedGeometry(vegetation->getSceneManager(), vegetation->getSceneNode());
+  auto* batch = new WindBatchedGeometry;  // its scene comes at each build
   batch->setPagedVegetation(vegetation);
   initPage(vegetation, lod, batch, true);
 }

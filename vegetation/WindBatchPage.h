@@ -11,8 +11,7 @@ namespace Verdure {
 class WindBatchPage : public BatchPage {
  public:
   // Programs are generated wherever they run, whatever the paged
-  // vegetation's shaders flag says; fading pages draw in queue 60, whatever
-  // its render queue.
+  // vegetation's shaders flag says.
   void init(PagedVegetation* vegetation, const Ogre::Any& data) override;
 
   // The source of a wind page program in the language (GLSL for "glsl",
@@ -23,8 +22,8 @@ class WindBatchPage : public BatchPage {
 
  protected:
   bool windProgram() const override { return true; }
-  // The vegetation is the batch's, not the page's: a fading wind page draws
-  // in queue 60 whatever the vegetation's render queue.
+  // Unlike a plain batch page, a fading wind page draws in queue 60 whatever
+  // the vegetation's render queue: the queue the game's vegetation is made with.
   Ogre::uint8 fadeQueue() const override { return 60; }
   Ogre::String generatedSource(const ShaderLayout& layout, const Ogre::String& language) const override {
     return programSource(layout, language);

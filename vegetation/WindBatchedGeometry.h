@@ -21,7 +21,7 @@ class WindBatchedGeometry : public BatchedGeometry {
     WindBatchedGeometry* mWindParent;
   };
 
-  WindBatchedGeometry(Ogre::SceneManager* mgr, Ogre::SceneNode* rootSceneNode);
+  explicit WindBatchedGeometry(Ogre::SceneManager* mgr = nullptr, Ogre::SceneNode* rootSceneNode = nullptr);
 
   // Before the first build.
   void setPagedVegetation(PagedVegetation* vegetation) { mGeom = vegetation; }

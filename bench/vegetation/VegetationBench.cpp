@@ -34,7 +34,7 @@ Ogre::SceneManager* Scene() {
   static Ogre::SceneManager* scene = [] {
     HeadlessEngine();
     Ogre::LogManager::getSingleton().getDefaultLog()->setLogDetail(Ogre::LL_LOW);
-    MeshSpec tuft;
+    MeshShape tuft;
     tuft.quads = 2;
     tuft.material = "bench_grass";
     MakeMesh("bench_tuft.mesh", tuft);

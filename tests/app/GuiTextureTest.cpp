@@ -82,6 +82,7 @@ TEST_F(GuiTextures, TheRendererKnowsItsTexturesByNameWhicheverMadeThem) {
   renderer->createTexture("again");
   renderer->destroyAllTextures();
   EXPECT_FALSE(renderer->isTextureDefined("again"));
+  Ogre::TextureManager::getSingleton().remove(engine);  // the test's own, so that it can run again
 }
 
 }  // namespace

@@ -12,13 +12,21 @@
 
 namespace {
 
-TEST(DemoUnitData, LoadsCleanlyWithEveryActionTheGameAsksFor) {
-  LogLines log;
-  auto& groups = Ogre::ResourceGroupManager::getSingleton();
-  groups.createResourceGroup("Main");
-  groups.addResourceLocation(YVEK_DATA_DIR "/units", "FileSystem", "Main");
-  groups.initialiseResourceGroup("Main");
+// The shipped unit files in the game's resource group "Main", gone with the test.
+class DemoUnitData : public ::testing::Test {
+ protected:
+  DemoUnitData() {
+    groups.createResourceGroup("Main");
+    groups.addResourceLocation(YVEK_DATA_DIR "/units", "FileSystem", "Main");
+    groups.initialiseResourceGroup("Main");
+  }
+  ~DemoUnitData() override { groups.destroyResourceGroup("Main"); }
 
+  LogLines log;  // starts the engine
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+};
+
+TEST_F(DemoUnitData, LoadsCleanlyWithEveryActionTheGameAsksFor) {
   CGAUnitManager manager(nullptr);
   manager.LoadUnitTemplates("Main");
   manager.LoadUnitXml("unit.xml");

@@ -141,6 +141,29 @@ TEST_F(UnitModelTest, WithoutAMainEntityNothingPlaysAndSkeletonFilesWait) {
   units.clear();  // before the link is undone
 }
 
+// A link puts "dance" before "run" in the list: the playing "run" stays the
+// current animation (an index kept as it was would now name "injured") and
+// goes on fading in from the weight 0 the rebuild gave it.
+TEST_F(UnitModelTest, TheCurrentAnimationStaysWithItsStateWhenALinkMovesIt) {
+  DanceSkeleton dance;
+  CGAUnitModel& model = NewModel();
+  model.AttachPart("body", "swordsman.mesh");
+  Ogre::AnimationState* run = model.GetEntity()->getAnimationState("run");
+  SetFrame(0.05f);
+  model.PlayAnimationByName("run", 1.0f, true);
+  model.Update();
+  const size_t runPlace = 3;  // in kHumanAnimations
+  ASSERT_EQ(model.GetAnimations()[runPlace], run);
+
+  model.AddSkeletonFile("dance.skeleton");
+  ASSERT_EQ(model.GetAnimations()[runPlace]->getAnimationName(), "injured");
+  EXPECT_EQ(model.GetCurrentAnimation(), run);
+  model.Update();
+  EXPECT_NEAR(run->getWeight(), 0.15f, 1e-5f);
+  EXPECT_FALSE(model.GetEntity()->getAnimationState("injured")->getEnabled());
+  units.clear();  // before the link is undone
+}
+
 // The current animation gains 3 x dt of weight a frame up to 1 (one frame
 // may overshoot); the others lose as much and are disabled one frame after
 // reaching 0 or below.

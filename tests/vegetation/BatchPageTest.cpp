@@ -128,8 +128,8 @@ class Pages : public ::testing::Test {
     pages.back()->init(vegetation.get(), Ogre::Any());
     return static_cast<PageType*>(pages.back().get());
   }
-  void Fill(BatchPage* page, const std::string& mesh, const MeshSpec& spec = MeshSpec()) {
-    MakeMesh(mesh, spec);
+  void Fill(BatchPage* page, const std::string& mesh, const MeshShape& shape = MeshShape()) {
+    MakeMesh(mesh, shape);
     page->addEntity(scene->createEntity(mesh), Ogre::Vector3(3, 0, 3), Ogre::Quaternion::IDENTITY,
                     Ogre::Vector3::UNIT_SCALE, Ogre::ColourValue::White);
     page->build();
@@ -148,6 +148,7 @@ class Pages : public ::testing::Test {
 
   FakeRenderSystem renderSystem;
   Ogre::Root& root;
+  ScopedResources resources;
   Ogre::SceneManager* scene;
   Ogre::Camera* camera;
   std::unique_ptr<Verdure::PagedVegetation> vegetation;
@@ -155,7 +156,7 @@ class Pages : public ::testing::Test {
 };
 
 TEST_F(Pages, EqualLayoutsShareProgramsAndMaterialsOtherLayoutsDoNot) {
-  MeshSpec unlit;
+  MeshShape unlit;
   unlit.material = "veg_unlit";
   Ogre::MaterialManager::getSingleton().createOrRetrieve("veg_unlit", "General");
   Ogre::MaterialManager::getSingleton().getByName("veg_unlit")->setLightingEnabled(false);
@@ -181,8 +182,8 @@ TEST_F(Pages, EqualLayoutsShareProgramsAndMaterialsOtherLayoutsDoNot) {
             Ogre::ColourValue(0, 0, 0, 1));
 }
 
-// A batch page fades in the vegetation's queue; a wind page, which hands
-// the vegetation to its batch alone, always in 60.
+// A batch page fades in the vegetation's queue (70 here); a wind page always
+// in 60, whatever the vegetation's queue.
 TEST_F(Pages, FadingPagesDrawInTheirQueue) {
   const std::pair<BatchPage*, int> pages[] = {{NewPage<BatchPage>(), 70}, {NewPage<Verdure::WindBatchPage>(), 60}};
   for (const auto& [page, fadingQueue] : pages) {
@@ -231,11 +232,11 @@ TEST_F(Pages, OffOpenGLProgramsAreHlslOrCgAndTakeTheProjection) {
                 "BatchPage_fade_lit_1_3_vp"}};
   for (const auto& c : cases) {
     FakeRenderSystem system(true, c.renderSystem);
-    MeshSpec spec;
-    spec.texCoords = {c.first, c.second};
-    spec.material = std::string("veg_") + c.language;
+    MeshShape shape;
+    shape.texCoords = {c.first, c.second};
+    shape.material = std::string("veg_") + c.language;
     BatchPage* page = NewPage<BatchPage>();
-    Fill(page, spec.material + ".mesh", spec);
+    Fill(page, shape.material + ".mesh", shape);
     page->setFade(true, 40, 45);
 
     const Ogre::Pass* pass =
@@ -261,7 +262,7 @@ TEST_F(Pages, OffOpenGLProgramsAreHlslOrCgAndTakeTheProjection) {
 TEST_F(Pages, GeneratedProgramsDeclareEveryConstantTheirPagesSet) {
   TempDir folder;
   ScopedWorkingDir inFolder(folder.path());
-  MeshSpec coloured;
+  MeshShape coloured;
   coloured.colour = true;
   for (BatchPage* page : {NewPage<BatchPage>(), static_cast<BatchPage*>(NewPage<Verdure::WindBatchPage>())}) {
     Fill(page, "veg_blade_clr.mesh", coloured);
@@ -285,7 +286,7 @@ TEST_F(Pages, GeneratedProgramsDeclareEveryConstantTheirPagesSet) {
 TEST_F(Pages, ARejectedPassStopsABatchPage) {
   // Its own program knows nothing of fading.
   OwnProgram("veg_plain", false, "void main() { gl_Position = ftransform(); }");
-  MeshSpec own;
+  MeshShape own;
   own.material = "veg_plain";
   BatchPage* page = NewPage<BatchPage>();
   Fill(page, "veg_plain.mesh", own);
@@ -305,7 +306,7 @@ TEST_F(Pages, ARejectedPassCostsAWindPageOneLineOfItsLog) {
   // No "time" in its own program: logged, and the page goes on with its
   // material.
   OwnProgram("veg_still", false, "void main() { gl_Position = ftransform(); }");
-  MeshSpec still;
+  MeshShape still;
   still.material = "veg_still";
   Verdure::WindBatchPage* page = NewPage<Verdure::WindBatchPage>();
   Fill(page, "veg_still.mesh", still);

@@ -73,13 +73,14 @@ class Batching : public ::testing::Test {
     batch.clear();
     root.destroySceneManager(scene);
   }
-  Ogre::Entity* Entity(const std::string& mesh, const MeshSpec& spec = MeshSpec()) {
-    MakeMesh(mesh, spec);
+  Ogre::Entity* Entity(const std::string& mesh, const MeshShape& shape = MeshShape()) {
+    MakeMesh(mesh, shape);
     return scene->createEntity(mesh);
   }
 
   FakeRenderSystem renderSystem;
   Ogre::Root& root;
+  ScopedResources resources;
   Ogre::SceneManager* scene;
   BatchedGeometry batch;
 };
@@ -87,7 +88,7 @@ class Batching : public ::testing::Test {
 TEST_F(Batching, SubBatchesGoByMaterialIndexTypeAndVertexFormat) {
   Ogre::Entity* blade = Entity("veg_blade.mesh");
   EXPECT_EQ(BatchedGeometry::getFormatString(blade->getSubEntity(0)), "veg_blades|0|0|1|2|0|4|2|0|7|1|");
-  MeshSpec two;
+  MeshShape two;
   two.subMeshes = 2;
   Ogre::Entity* twin = Entity("veg_twin.mesh", two);
   Ogre::Entity* other = scene->createEntity("veg_blade.mesh");
@@ -152,6 +153,15 @@ TEST_F(Batching, BuildingIsOnceUntilCleared) {
   batch.addEntity(Entity("veg_blade.mesh"), Ogre::Vector3::ZERO);
   batch.build();
   EXPECT_TRUE(batch.isBuilt());
+
+  // A batch made without a scene (as a page makes its batch) is built only once given one.
+  BatchedGeometry sceneless;
+  sceneless.addEntity(Entity("veg_blade.mesh"), Ogre::Vector3::ZERO);
+  EXPECT_THROW(sceneless.build(), Ogre::InvalidStateException);
+  EXPECT_FALSE(sceneless.isBuilt());
+  sceneless.setScene(scene, scene->getRootSceneNode());
+  sceneless.build();
+  EXPECT_TRUE(sceneless.isBuilt());
 }
 
 TEST_F(Batching, VerticesArePlacedAroundTheBatchCentre) {
@@ -199,10 +209,10 @@ TEST_F(Batching, ColoursTintTheVertices) {
   };
   for (const auto& c : cases) {
     FakeRenderSystem order(true, "OpenGL Rendering Subsystem", c.order);
-    MeshSpec spec;
-    spec.colour = c.meshColour;
+    MeshShape shape;
+    shape.colour = c.meshColour;
     BatchedGeometry tinted(scene, scene->getRootSceneNode());
-    tinted.addEntity(Entity(c.mesh, spec), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE,
+    tinted.addEntity(Entity(c.mesh, shape), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE,
                      c.tint);
     tinted.build();
     EXPECT_EQ(Colour(SubBatches(tinted)[0], 0), c.bytes) << c.mesh << " " << c.tint;
@@ -210,7 +220,7 @@ TEST_F(Batching, ColoursTintTheVertices) {
 }
 
 TEST_F(Batching, SharedVerticesAreSplitPerSubMesh) {
-  MeshSpec shared;
+  MeshShape shared;
   shared.shared = true;
   shared.subMeshes = 2;
   Ogre::Entity* ent = Entity("veg_shared.mesh", shared);
@@ -235,7 +245,7 @@ TEST_F(Batching, SharedVerticesAreSplitPerSubMesh) {
 }
 
 TEST_F(Batching, BlendWeightsAndIndicesAreLeftOut) {
-  MeshSpec skinned;
+  MeshShape skinned;
   skinned.blend = true;
   batch.addEntity(Entity("veg_skinned.mesh", skinned), Ogre::Vector3(1, 2, 3));
   batch.build();
@@ -324,7 +334,7 @@ class WindBatching : public Batching {
 };
 
 TEST_F(WindBatching, EveryVertexCarriesItsOffsetWindFactorsAndPlacement) {
-  MeshSpec tall;
+  MeshShape tall;
   tall.top = 2;
   Ogre::Entity* tuft = Entity("veg_tall.mesh", tall);
   Ogre::Entity* other = scene->createEntity("veg_tall.mesh");
@@ -351,7 +361,7 @@ TEST_F(WindBatching, EveryVertexCarriesItsOffsetWindFactorsAndPlacement) {
 }
 
 TEST_F(WindBatching, AFlatMeshHasNoHeightToSwayBy) {
-  MeshSpec flat;
+  MeshShape flat;
   flat.top = 0;
   flat.texCoords.clear();
   wind.addEntity(Entity("veg_flat.mesh", flat), Ogre::Vector3(1, 0, 1));
@@ -364,7 +374,7 @@ TEST_F(WindBatching, AFlatMeshHasNoHeightToSwayBy) {
 
 TEST_F(WindBatching, WindDataComePastTheHighestTextureCoordinateIndex) {
   // The mesh's one coordinate set is set 1: the wind data are sets 2 and 3.
-  MeshSpec skipping;
+  MeshShape skipping;
   skipping.firstTexCoord = 1;
   wind.addEntity(Entity("veg_skipping.mesh", skipping), Ogre::Vector3(1, 0, 1));
   wind.build();

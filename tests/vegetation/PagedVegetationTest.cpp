@@ -115,6 +115,7 @@ class Cameras : public ::testing::Test {
   }
 
   Ogre::Root& root;
+  ScopedResources resources;
   Ogre::SceneManager* scene;
   Ogre::SceneManager* other;
 };
@@ -170,7 +171,7 @@ TEST_F(Cameras, UpdatesPageAroundTheCameraOnlyWithALoader) {
 TEST_F(Cameras, PagesMadeBeforeTheCameraBuildIntoItsScene) {
   FakeRenderSystem renderSystem;
   InstallParsedPrograms();
-  MakeMesh("veg_late.mesh", MeshSpec());
+  MakeMesh("veg_late.mesh", MeshShape());
   Ogre::Entity* tuft = scene->createEntity("veg_late.mesh");
   const struct {
     const char* type;

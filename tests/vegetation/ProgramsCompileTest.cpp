@@ -12,6 +12,7 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 
 namespace {
 
@@ -19,6 +20,7 @@ class OpenGL : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OpenGLEngine("vegetation_gl.log")) GTEST_SKIP() << "no display";
+    resources.emplace();
     scene = Ogre::Root::getSingleton().createSceneManager();
     vegetation = std::make_unique<Verdure::PagedVegetation>(scene->createCamera("eye"), 16, 60);
   }
@@ -27,8 +29,10 @@ class OpenGL : public ::testing::Test {
     pages.clear();
     vegetation.reset();
     Ogre::Root::getSingleton().destroySceneManager(scene);
+    resources.reset();
   }
 
+  std::optional<ScopedResources> resources;
   Ogre::SceneManager* scene = nullptr;
   std::unique_ptr<Verdure::PagedVegetation> vegetation;
   std::vector<std::unique_ptr<Verdure::BatchPage>> pages;
@@ -53,12 +57,12 @@ TEST_F(OpenGL, EveryProgramVariantCompilesAndTakesItsConstants) {
   for (size_t c = 0; c < coordinates.size(); ++c) {
     for (bool colour : {false, true}) {
       for (const char* material : {"veg_gl_lit", "veg_gl_unlit"}) {
-        MeshSpec spec;
-        spec.texCoords = coordinates[c];
-        spec.colour = colour;
-        spec.material = material;
+        MeshShape shape;
+        shape.texCoords = coordinates[c];
+        shape.colour = colour;
+        shape.material = material;
         const std::string mesh = std::string(material) + std::to_string(c) + (colour ? "c" : "") + ".mesh";
-        MakeMesh(mesh, spec);
+        MakeMesh(mesh, shape);
         for (bool wind : {false, true}) {
           pages.push_back(wind ? std::make_unique<Verdure::WindBatchPage>() : std::make_unique<Verdure::BatchPage>());
           Verdure::BatchPage* page = pages.back().get();

@@ -29,6 +29,7 @@ class Billboards : public ::testing::Test {
 
   FakeRenderSystem renderSystem;
   Ogre::Root& root;
+  ScopedResources resources;
   Ogre::SceneManager* scene;
 };
 

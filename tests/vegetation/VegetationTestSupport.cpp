@@ -4,6 +4,7 @@
 
 #include <Ogre.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -127,6 +128,26 @@ class ParsedProgramFactory : public Ogre::HighLevelGpuProgramFactory {
 
 }  // namespace
 
+ScopedResources::ScopedResources() {
+  for (const auto& [type, manager] : Ogre::ResourceGroupManager::getSingleton().getResourceManagers()) {
+    Ogre::ResourceHandle last = 0;
+    for (auto it = manager->getResourceIterator(); it.hasMoreElements(); it.moveNext())
+      last = std::max(last, it.peekNextKey());
+    mLastHandles[type] = last;
+  }
+}
+
+ScopedResources::~ScopedResources() {
+  for (const auto& [type, manager] : Ogre::ResourceGroupManager::getSingleton().getResourceManagers()) {
+    const auto before = mLastHandles.find(type);
+    const Ogre::ResourceHandle last = before == mLastHandles.end() ? 0 : before->second;
+    std::vector<Ogre::ResourceHandle> made;
+    for (auto it = manager->getResourceIterator(); it.hasMoreElements(); it.moveNext())
+      if (it.peekNextKey() > last) made.push_back(it.peekNextKey());
+    for (Ogre::ResourceHandle handle : made) manager->remove(handle);
+  }
+}
+
 void InstallParsedPrograms() {
   HeadlessEngine();
   // Kept for the process: the engine's programs live as long as it does.
@@ -159,27 +180,27 @@ Verdure::BatchPage::ShaderLayout MakeLayout(bool wind, bool fade, bool lit, bool
   return layout;
 }
 
-Ogre::MeshPtr MakeMesh(const std::string& name, const MeshSpec& spec) {
+Ogre::MeshPtr MakeMesh(const std::string& name, const MeshShape& shape) {
   auto& meshes = Ogre::MeshManager::getSingleton();
   if (Ogre::MeshPtr mesh = meshes.getByName(name, "General")) return mesh;
-  EnsureMaterial(spec.material);
+  EnsureMaterial(shape.material);
   Ogre::MeshPtr mesh = meshes.createManual(name, "General");
 
-  const size_t quadsInAll = spec.quads * (spec.shared ? spec.subMeshes : 1);
+  const size_t quadsInAll = shape.quads * (shape.shared ? shape.subMeshes : 1);
   auto makeVertices = [&]() {
     auto* data = new Ogre::VertexData();
     Ogre::VertexDeclaration* decl = data->vertexDeclaration;
     size_t offset = 0;
     offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_POSITION).getSize();
-    if (spec.blend) {
+    if (shape.blend) {
       offset += decl->addElement(0, offset, Ogre::VET_UBYTE4, Ogre::VES_BLEND_INDICES).getSize();
       offset += decl->addElement(0, offset, Ogre::VET_FLOAT1, Ogre::VES_BLEND_WEIGHTS).getSize();
     }
-    if (spec.normals) offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
-    if (spec.colour) offset += decl->addElement(0, offset, Ogre::VET_COLOUR_ABGR, Ogre::VES_DIFFUSE).getSize();
-    for (size_t t = 0; t < spec.texCoords.size(); ++t)
-      offset += decl->addElement(0, offset, spec.texCoords[t], Ogre::VES_TEXTURE_COORDINATES,
-                                 Ogre::ushort(spec.firstTexCoord + t)).getSize();
+    if (shape.normals) offset += decl->addElement(0, offset, Ogre::VET_FLOAT3, Ogre::VES_NORMAL).getSize();
+    if (shape.colour) offset += decl->addElement(0, offset, Ogre::VET_COLOUR_ABGR, Ogre::VES_DIFFUSE).getSize();
+    for (size_t t = 0; t < shape.texCoords.size(); ++t)
+      offset += decl->addElement(0, offset, shape.texCoords[t], Ogre::VES_TEXTURE_COORDINATES,
+                                 Ogre::ushort(shape.firstTexCoord + t)).getSize();
     data->vertexStart = 0;
     data->vertexCount = 4 * quadsInAll;
     auto buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
@@ -187,12 +208,12 @@ Ogre::MeshPtr MakeMesh(const std::string& name, const MeshSpec& spec) {
     auto* out = static_cast<Ogre::uchar*>(buffer->lock(Ogre::HardwareBuffer::HBL_DISCARD));
     for (size_t q = 0; q < quadsInAll; ++q) {
       for (int c = 0; c < 4; ++c) {
-        const float x = (c == 1 || c == 2) ? 0.5f : -0.5f, y = c >= 2 ? spec.top : 0.0f, z = 0.1f * float(q);
+        const float x = (c == 1 || c == 2) ? 0.5f : -0.5f, y = c >= 2 ? shape.top : 0.0f, z = 0.1f * float(q);
         Put(out, x), Put(out, y), Put(out, z);
-        if (spec.blend) Put(out, Ogre::uint32(0)), Put(out, 1.0f);
-        if (spec.normals) Put(out, 0.0f), Put(out, 0.0f), Put(out, 1.0f);
-        if (spec.colour) Put(out, Ogre::uint32(0xFF3264C8u));  // bytes 200, 100, 50, 255
-        for (Ogre::VertexElementType type : spec.texCoords) {
+        if (shape.blend) Put(out, Ogre::uint32(0)), Put(out, 1.0f);
+        if (shape.normals) Put(out, 0.0f), Put(out, 0.0f), Put(out, 1.0f);
+        if (shape.colour) Put(out, Ogre::uint32(0xFF3264C8u));  // bytes 200, 100, 50, 255
+        for (Ogre::VertexElementType type : shape.texCoords) {
           const size_t size = Ogre::VertexElement::getTypeSize(type);
           for (size_t i = 0; i < size / 4; ++i) Put(out, float(c) + 0.25f * float(i));
           if (size % 4) Put(out, Ogre::uint16(c)), Put(out, Ogre::uint16(c));
@@ -204,21 +225,21 @@ Ogre::MeshPtr MakeMesh(const std::string& name, const MeshSpec& spec) {
     return data;
   };
 
-  if (spec.shared) mesh->sharedVertexData = makeVertices();
-  for (unsigned s = 0; s < spec.subMeshes; ++s) {
+  if (shape.shared) mesh->sharedVertexData = makeVertices();
+  for (unsigned s = 0; s < shape.subMeshes; ++s) {
     Ogre::SubMesh* sub = mesh->createSubMesh();
-    sub->setMaterialName(spec.material, "General");
-    sub->useSharedVertices = spec.shared;
-    if (!spec.shared) sub->vertexData = makeVertices();
+    sub->setMaterialName(shape.material, "General");
+    sub->useSharedVertices = shape.shared;
+    if (!shape.shared) sub->vertexData = makeVertices();
     std::vector<Ogre::uint32> indices;
-    const size_t first = spec.shared ? s * spec.quads : 0;
-    for (size_t q = first; q < first + spec.quads; ++q)
+    const size_t first = shape.shared ? s * shape.quads : 0;
+    for (size_t q = first; q < first + shape.quads; ++q)
       for (Ogre::uint32 i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(Ogre::uint32(4 * q) + i);
     sub->indexData->indexStart = 0;
     sub->indexData->indexCount = indices.size();
-    sub->indexData->indexBuffer = Indices(indices, spec.index32);
+    sub->indexData->indexBuffer = Indices(indices, shape.index32);
   }
-  mesh->_setBounds(Ogre::AxisAlignedBox(-0.5f, 0, 0, 0.5f, spec.top, 0.1f * float(quadsInAll)), false);
+  mesh->_setBounds(Ogre::AxisAlignedBox(-0.5f, 0, 0, 0.5f, shape.top, 0.1f * float(quadsInAll)), false);
   mesh->load();
   return mesh;
 }

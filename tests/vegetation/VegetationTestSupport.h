@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the vegetation tests: meshes of chosen vertex layouts built in
-// software buffers, answers of a render system that is not there, and a
-// page type that records what the page manager asks of it.
+// software buffers, answers of a render system that is not there, a page
+// type that records what the page manager asks of it, and the removal of
+// the engine resources a test made.
 #include "vegetation/BatchPage.h"
 #include "vegetation/GeometryPage.h"
 #include "vegetation/RenderQueries.h"
@@ -9,13 +10,14 @@
 #include <OgreHardwareVertexBuffer.h>
 #include <OgreMesh.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 // A mesh's vertex layout: a position first, then what is asked, all in one
 // buffer; `quads` upright quads one unit wide and `top` high, standing on
 // y = 0, indexed per quad (0, 1, 2, 0, 2, 3).
-struct MeshSpec {
+struct MeshShape {
   bool normals = true;
   bool colour = false;  // a packed ABGR diffuse of (200, 100, 50, 255)
   std::vector<Ogre::VertexElementType> texCoords = {Ogre::VET_FLOAT2};
@@ -29,9 +31,26 @@ struct MeshSpec {
   std::string material = "veg_blades";
 };
 
+// Removes, when it goes, every engine resource (mesh, material, program, ...)
+// made while it lived: a test that holds one leaves the engine's resources
+// as it found them, so that it can run again in the same process.
+// Made once the engine runs; gone once nothing uses what it removes.
+class ScopedResources {
+ public:
+  ScopedResources();
+  ~ScopedResources();
+  ScopedResources(const ScopedResources&) = delete;
+  ScopedResources& operator=(const ScopedResources&) = delete;
+
+ private:
+  // The highest resource handle of each resource manager at the start:
+  // handles only grow.
+  std::map<std::string, Ogre::ResourceHandle> mLastHandles;
+};
+
 // Makes (or returns) the mesh of that name in "General", with its
 // material, in the engine running.
-Ogre::MeshPtr MakeMesh(const std::string& name, const MeshSpec& spec);
+Ogre::MeshPtr MakeMesh(const std::string& name, const MeshShape& shape);
 
 // A mesh whose one sub-mesh has `vertices` vertices (on a line) indexed by
 // a triangle fan over all of them.
