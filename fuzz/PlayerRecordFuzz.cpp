@@ -1,6 +1,7 @@
 // Player record files of any size and contents, under names of any bytes:
 // a read gives the defaults overwritten by the file's first 216 bytes, and
-// nothing is written outside the save folder.
+// nothing is written outside the save folder; a name's characters (UTF-8
+// sequences, or an earlier version's GBK pairs) are the name, cut up.
 #include "FuzzSupport.h"
 #include "game/PlayerRecord.h"
 
@@ -16,6 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name(reinterpret_cast<const char*>(data + 1), nameLength);
   const uint8_t* contents = data + 1 + nameLength;
   const size_t contentsSize = size - 1 - nameLength;
+
+  std::string joined;
+  for (const std::string& character : PlayerNameCharacters(name)) {
+    if (character.empty() || character.size() > 4) std::abort();
+    joined += character;
+  }
+  if (joined != name) std::abort();
 
   std::filesystem::create_directories("save");
   if (IsValidPlayerName(name)) WriteScratchFile("save/" + name, contents, contentsSize);

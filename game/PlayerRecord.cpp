@@ -1,6 +1,7 @@
 #include "game/PlayerRecord.h"
 
 #include "game/GameLog.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -38,17 +39,27 @@ void SetAside(const std::string& name) {
 
 }  // namespace
 
+std::vector<std::string> PlayerNameCharacters(const std::string& name) {
+  const bool utf8 = platform::IsUtf8(name);
+  std::vector<std::string> characters;
+  for (size_t at = 0; at < name.size();) {
+    size_t length = 1;
+    if (utf8)
+      length = platform::Utf8SequenceLength(name, at);
+    else if (at + 1 < name.size() &&
+             platform::IsGbkPair(static_cast<unsigned char>(name[at]), static_cast<unsigned char>(name[at + 1])))
+      length = 2;
+    characters.push_back(name.substr(at, length));
+    at += length;
+  }
+  return characters;
+}
+
 bool IsValidPlayerName(const std::string& name) {
   if (name.empty() || name[0] == '.') return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
-      const unsigned char trail = static_cast<unsigned char>(name[i + 1]);
-      if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
-        ++i;  // a double-byte character: its second byte may look like '\\'
-        continue;
-      }
-    }
+  for (const std::string& character : PlayerNameCharacters(name)) {
+    if (character.size() > 1) continue;  // a GBK second byte may look like '\\'; no UTF-8 one does
+    const unsigned char c = static_cast<unsigned char>(character[0]);
     if (c < 0x20 || c == 0x7f || c == '/' || c == '\\') return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // (little-endian, no header) as ".\save\" + player name.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SPlayerRecord {
   int32_t Reserved0;     // not used by the game; kept as stored
@@ -25,10 +26,16 @@ extern std::string PlayerName;
 // The folder player records live in.
 extern const char* const kSaveFolder;
 
+// A name's characters in order. Names are UTF-8 (the new-player box's
+// text), each character one UTF-8 sequence; a name that is not UTF-8 was
+// stored in GBK by an earlier version, and its characters are double-byte
+// pairs and single bytes.
+std::vector<std::string> PlayerNameCharacters(const std::string& name);
+
 // A name that can name a record file: not empty, no path separator, no
 // control character, not beginning with a dot (such names in the save folder
-// are the game's own: temporary files and saves set aside). Double-byte
-// (GBK) characters are allowed.
+// are the game's own: temporary files and saves set aside). Characters of
+// more than one byte are allowed.
 bool IsValidPlayerName(const std::string& name);
 
 // The record file of a player, "./save/" + name.

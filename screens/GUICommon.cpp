@@ -19,6 +19,11 @@ CEGUI::String CGAGUICommon::ToCEGUIString(const std::string& text) {
   return result;
 }
 
+CEGUI::String CGAGUICommon::PlayerNameToCEGUIString(const std::string& name) {
+  if (!platform::IsUtf8(name)) return ToCEGUIString(name);
+  return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(name.data()), name.size());
+}
+
 const CEGUI::Image* CGAGUICommon::FindImage(const CEGUI::String& name) {
   CEGUI::String fullName = name;
   const size_t image = name.find(" image:");

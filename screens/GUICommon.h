@@ -24,9 +24,14 @@ class CGAGUICommon {
   CEGUI::Window* GetRoot() const { return root; }
 
   // The game's texts (GBK) as GUI strings. Every text shown by the GUI goes
-  // through here: the GUI's string from bytes would take each byte as a
-  // character. Bytes that do not decode show as U+FFFD.
+  // through here but player names: the GUI's string from bytes would take
+  // each byte as a character. Bytes that do not decode show as U+FFFD.
   static CEGUI::String ToCEGUIString(const std::string& text);
+
+  // A player's name as a GUI string. Names are UTF-8, the new-player box's
+  // own text; a name that is not UTF-8 was stored in GBK by an earlier
+  // version and goes through ToCEGUIString.
+  static CEGUI::String PlayerNameToCEGUIString(const std::string& name);
 
   // An image by its name, "Set/Image" or the data files' "set:Set image:Image";
   // null when the GUI has no such image.

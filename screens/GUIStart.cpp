@@ -2,7 +2,6 @@
 
 #include "game/FrameClock.h"
 #include "game/PlayerRecord.h"
-#include "platform/CodePage.h"
 #include "platform/Profile.h"
 #include "screens/GUIManager.h"
 #include "screens/GameHost.h"
@@ -31,7 +30,7 @@ void SetSelectionBrush(CEGUI::ListboxItem& item) {
 class PlayerEntry : public CEGUI::ListboxTextItem {
  public:
   explicit PlayerEntry(const std::string& name)
-      : CEGUI::ListboxTextItem(CGAGUICommon::ToCEGUIString(name)), mName(name) {
+      : CEGUI::ListboxTextItem(CGAGUICommon::PlayerNameToCEGUIString(name)), mName(name) {
     SetSelectionBrush(*this);
   }
   const std::string& Name() const { return mName; }
@@ -154,7 +153,7 @@ bool CGAGUIStart::OnLevelSelected(const CEGUI::EventArgs&) {
 void CGAGUIStart::ShowPlayerPrompt(bool visible) {
   GetWindow("start_root/select_player")->setVisible(visible);
   GetWindow("start_root/select_player/text")
-      ->setText(ToCEGUIString(PlayerName) + "\n" + ToCEGUIString("如果不是你的存档，请重新选择"));
+      ->setText(PlayerNameToCEGUIString(PlayerName) + "\n" + ToCEGUIString("如果不是你的存档，请重新选择"));
 }
 
 void CGAGUIStart::LoadPlayers() {
@@ -271,7 +270,7 @@ void CGAGUIStart::DeletePlayer() {
 }
 
 void CGAGUIStart::CreatePlayer() {
-  const std::string name = platform::Utf8ToGbk(GetWindow("start_root/player/newplayer/edit")->getText().c_str());
+  const std::string name = GetWindow("start_root/player/newplayer/edit")->getText().c_str();  // UTF-8
   const PlayerNameProblem problem = CheckPlayerName(name);
   ShowNameProblem(problem);
   if (problem != PlayerNameProblem::None || mPlayers.Has(name)) return;

@@ -7,6 +7,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 
 const char* const kPlayerListFile = "record.xml";
@@ -16,12 +17,10 @@ namespace {
 bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// A double-byte character whose second byte the XML reader takes as part of
-// a name (a second byte like '[' or '\\' would end the name early).
-bool IsNameDoubleByte(unsigned char lead, unsigned char trail) {
-  if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE || trail == 0x7F) return false;
-  return trail >= 0x80 || IsAsciiLetter(trail) || trail == '_';
-}
+// A byte the XML reader takes as part of a name after a character's first:
+// any from 0x80, as every UTF-8 one is; a GBK second byte like '[' or '\\'
+// would end the name early.
+bool IsNameTrailByte(unsigned char c) { return c >= 0x80 || IsAsciiLetter(c) || c == '_'; }
 
 // A name for a log line: control characters (a NUL included) as '?'.
 std::string Printable(std::string text) {
@@ -33,30 +32,28 @@ std::string Printable(std::string text) {
 }  // namespace
 
 bool PlayerNameTooLong(const std::string& name) {
-  size_t characters = 0;
-  for (size_t i = 0; i < name.size(); ++i, ++characters)
-    if (static_cast<unsigned char>(name[i]) >= 0x80) ++i;  // a double-byte character
-  return characters > kMaxPlayerNameLength;
+  return name.size() > kMaxPlayerNameLength && PlayerNameCharacters(name).size() > kMaxPlayerNameLength;
 }
 
 PlayerNameProblem CheckPlayerName(const std::string& name) {
   if (name.empty()) return PlayerNameProblem::Empty;
   if (IsAsciiDigit(static_cast<unsigned char>(name[0]))) return PlayerNameProblem::StartsWithDigit;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x80) {
-      if (i + 1 >= name.size() || !IsNameDoubleByte(c, static_cast<unsigned char>(name[i + 1])))
+  const std::vector<std::string> characters = PlayerNameCharacters(name);
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const std::string& character = characters[i];
+    const unsigned char c = static_cast<unsigned char>(character[0]);
+    if (character.size() > 1) {
+      if (!std::all_of(character.begin() + 1, character.end(),
+                       [](char byte) { return IsNameTrailByte(static_cast<unsigned char>(byte)); }))
         return PlayerNameProblem::BadCharacter;
-      ++i;
       continue;
     }
-    const bool first = i == 0;
     if (IsAsciiLetter(c) || c == '_') continue;
-    if (!first && (IsAsciiDigit(c) || c == '-' || c == '.')) continue;
-    return PlayerNameProblem::BadCharacter;
+    if (i > 0 && (IsAsciiDigit(c) || c == '-' || c == '.')) continue;
+    return PlayerNameProblem::BadCharacter;  // markup, a blank, a stray byte from 0x80
   }
   if (!IsValidPlayerName(name)) return PlayerNameProblem::BadCharacter;
-  return PlayerNameTooLong(name) ? PlayerNameProblem::TooLong : PlayerNameProblem::None;
+  return characters.size() > kMaxPlayerNameLength ? PlayerNameProblem::TooLong : PlayerNameProblem::None;
 }
 
 PlayerList::PlayerList(const std::string& path) : mPath(path), mDoc(new TiXmlDocument()) {}

@@ -2,8 +2,9 @@
 // The player list "record.xml" in the working directory: the root's
 // attribute "player" names the current player (empty: none), and each child
 // element is one player, named by the player's name, in creation order.
-// Names are the game's own text (GBK). The whole file is rewritten after
-// every change, through a temporary file.
+// A name is the UTF-8 text of the new-player box, kept byte for byte; names
+// an earlier version stored in GBK keep their bytes too. The whole file is
+// rewritten after every change, through a temporary file.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ class TiXmlElement;
 extern const char* const kPlayerListFile;
 
 // The most characters a name may have: what the new-player edit box holds
-// (a double-byte character counts as one).
+// (a character counts as one whatever its bytes).
 constexpr size_t kMaxPlayerNameLength = 16;
 
 // More characters than the edit box holds: the record file of so long a name
@@ -23,8 +24,8 @@ bool PlayerNameTooLong(const std::string& name);
 
 // Why a text cannot name a player: it names an element of the player list
 // and a file in the save folder, so it must be an element name (a letter,
-// "_" or a Chinese character first; then also digits, "-" and ".") and a
-// plain file name, of at most kMaxPlayerNameLength characters.
+// "_" or a character beyond ASCII first; then also digits, "-" and ".") and
+// a plain file name, of at most kMaxPlayerNameLength characters.
 enum class PlayerNameProblem { None, Empty, StartsWithDigit, BadCharacter, TooLong };
 PlayerNameProblem CheckPlayerName(const std::string& name);
 

@@ -150,16 +150,34 @@ TEST_F(PlayerRecordFiles, AnUnreadableSaveIsSetAsideNotOverwritten) {
   EXPECT_EQ(std::filesystem::file_size("save/bob"), 216u);
 }
 
-TEST_F(PlayerRecordFiles, ChineseNamesWork) {
-  const std::string name = "玩家\\";  // a GBK name; the trailing backslash is a lone ASCII byte
-  EXPECT_FALSE(IsValidPlayerName(name));
-  const std::string chinese = "\xC4\\";  // a double-byte character whose second byte is '\'
-  ASSERT_TRUE(IsValidPlayerName(chinese));
-  ASSERT_TRUE(WritePlayerRecord("玩家", Filled(5)));
-  ASSERT_TRUE(WritePlayerRecord(chinese, Filled(6)));
+// Names are UTF-8 and name their file by those bytes. A name an earlier
+// version stored in GBK (not UTF-8) still works: it is split into double-byte
+// pairs, whose second byte may be '\\' without being a separator.
+TEST_F(PlayerRecordFiles, ChineseNamesWorkInUtf8AndInAnEarlierVersionsGbk) {
   SPlayerRecord r;
-  ASSERT_TRUE(ReadPlayerRecord("玩家", r));
+  ASSERT_TRUE(WritePlayerRecord(u8"玩家", Filled(5)));
+  EXPECT_TRUE(std::filesystem::exists("save/\xE7\x8E\xA9\xE5\xAE\xB6"));
+  ASSERT_TRUE(ReadPlayerRecord(u8"玩家", r));
   EXPECT_TRUE(Same(r, Filled(5)));
+  // E5 BC A0 5C: in GBK pairs A0 5C would hide the '\\'.
+  EXPECT_FALSE(IsValidPlayerName(u8"张\\"));
+
+  ASSERT_TRUE(WritePlayerRecord("玩家", Filled(6)));  // GBK
+  ASSERT_TRUE(ReadPlayerRecord("玩家", r));
+  EXPECT_TRUE(Same(r, Filled(6)));
+  EXPECT_TRUE(IsValidPlayerName("\xC4\\"));  // one double-byte character whose second byte is '\\'
+  EXPECT_FALSE(IsValidPlayerName("玩家\\"));  // a '\\' of its own
+}
+
+TEST(PlayerNameCharacters, AreUtf8SequencesOrAnEarlierVersionsGbkPairs) {
+  using Characters = std::vector<std::string>;
+  EXPECT_EQ(PlayerNameCharacters(u8"张三a"), (Characters{u8"张", u8"三", "a"}));
+  EXPECT_EQ(PlayerNameCharacters(u8"a\U0001F600"), (Characters{"a", u8"\U0001F600"}));
+  EXPECT_EQ(PlayerNameCharacters("张三a"), (Characters{"\xD5\xC5", "\xC8\xFD", "a"}));
+  // Not UTF-8: a lead byte with no second byte, and one before a byte no pair has, stand alone.
+  EXPECT_EQ(PlayerNameCharacters("\xD5\xC5\xD5"), (Characters{"\xD5\xC5", "\xD5"}));
+  EXPECT_EQ(PlayerNameCharacters("\xD5" "1"), (Characters{"\xD5", "1"}));
+  EXPECT_TRUE(PlayerNameCharacters("").empty());
 }
 
 TEST_F(PlayerRecordFiles, NamesThatLeaveTheSaveFolderAreRefused) {

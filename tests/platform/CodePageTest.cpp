@@ -24,3 +24,40 @@ TEST(CodePage, PairsConvertToOneUtf16Unit) {
   EXPECT_EQ(platform::GbkPairToUtf16(0xD6, 0xD0), u'\u4E2D');
   EXPECT_EQ(platform::GbkPairToUtf16(0xFF, 0xFF), 0);
 }
+
+// Player names are told apart by this: UTF-8 ones are kept as they are, and
+// one that is not UTF-8 is an earlier version's GBK. Each edge of the
+// well-formed ranges, and what lies just past it.
+TEST(CodePage, Utf8SequencesAreWellFormedOrNone) {
+  struct Case {
+    std::string text;
+    size_t length;
+  } cases[] = {
+      {"a", 1},
+      {"\x7F", 1},
+      {"\xC2\x80", 2},          // U+0080, the first of two bytes
+      {"\xC1\xBF", 0},          // overlong
+      {"\xDF\xBF", 2},
+      {"\xE0\xA0\x80", 3},      // U+0800
+      {"\xE0\x9F\xBF", 0},      // overlong
+      {u8"张", 3},
+      {"\xED\x9F\xBF", 3},      // U+D7FF
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xF0\x90\x80\x80", 4},  // U+10000
+      {"\xF0\x8F\xBF\xBF", 0},  // overlong
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0},
+      {"\x80", 0},              // a continuation byte alone
+      {"\xE5\xBC", 0},          // cut off
+      {"\xE5\xBC" "a", 0},      // a continuation byte missing
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::Utf8SequenceLength(c.text, 0), c.length) << c.text;
+  EXPECT_EQ(platform::Utf8SequenceLength(u8"a张", 1), 3u);
+
+  EXPECT_TRUE(platform::IsUtf8(u8"张三 ok"));
+  EXPECT_TRUE(platform::IsUtf8(""));
+  EXPECT_FALSE(platform::IsUtf8("张三"));  // GBK
+  EXPECT_FALSE(platform::IsUtf8(u8"张三" "\xE5"));
+}

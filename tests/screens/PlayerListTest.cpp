@@ -84,15 +84,26 @@ TEST_F(PlayerListFile, DeletingTheCurrentPlayerLeavesNoCurrentPlayer) {
   EXPECT_EQ(OnDisk().first, "bob");
 }
 
-TEST_F(PlayerListFile, ChineseNamesRoundTrip) {
+// Names are the new-player box's UTF-8 bytes, in the file as they are; a
+// file an earlier version wrote with GBK names keeps those bytes too.
+TEST_F(PlayerListFile, ChineseNamesKeepTheirBytes) {
   PlayerList list;
   list.Load();
-  ASSERT_TRUE(list.Add("张三"));
-  ASSERT_TRUE(list.Add("李四_2"));
+  ASSERT_TRUE(list.Add(u8"张三"));
+  ASSERT_TRUE(list.Add(u8"李四_2"));
+  EXPECT_NE(ReadFileOrEmpty("record.xml").find("<\xE5\xBC\xA0\xE4\xB8\x89 />"), std::string::npos);
   PlayerList again;
   again.Load();
-  EXPECT_EQ(again.Current(), "李四_2");
-  EXPECT_EQ(again.Names(), (std::vector<std::string>{"张三", "李四_2"}));
+  EXPECT_EQ(again.Current(), u8"李四_2");
+  EXPECT_EQ(again.Names(), (std::vector<std::string>{u8"张三", u8"李四_2"}));
+
+  dir.write("record.xml", "<record player=\"张三\"><张三/><李四/></record>");  // GBK
+  PlayerList earlier;
+  earlier.Load();
+  EXPECT_EQ(earlier.Current(), "\xD5\xC5\xC8\xFD");
+  EXPECT_EQ(earlier.Names(), (std::vector<std::string>{"张三", "李四"}));
+  EXPECT_TRUE(earlier.Remove("李四"));
+  EXPECT_EQ(OnDisk(), (std::pair<std::string, std::vector<std::string>>{"张三", {"张三"}}));
 }
 
 TEST_F(PlayerListFile, AnUnreadableFileIsKeptAside) {
@@ -140,20 +151,23 @@ TEST_F(PlayerListFile, OlderListsLoadAsTheyStand) {
 
 // A name longer than the new-player box takes names a record file that
 // cannot be written ("File name too long"): it is not listed, and the
-// file keeps it.
+// file keeps it. Characters count as one whatever their bytes: sixteen
+// Chinese ones are 48 bytes in UTF-8 and 32 in an earlier version's GBK.
 TEST_F(PlayerListFile, NamesTooLongToSaveUnderAreNotListed) {
   LogLines log;
-  const std::string sixteen = "张三张三张三张三张三张三张三张三";  // as long as the box allows
+  const std::string sixteen = u8"张三张三张三张三张三张三张三张三";  // as long as the box allows
+  const std::string sixteenGbk = "张三张三张三张三张三张三张三张三";
   const std::string tooLong(300, 'n');
   dir.write("record.xml", "<record player=\"a\">\n<a/>\n<" + tooLong + "/>\n<" + sixteen + "/><" + sixteen +
-                              "x/></record>");
+                              "x/>\n<" + sixteenGbk + "/><" + sixteenGbk + "x/></record>");
   PlayerList list;
   list.Load();
-  EXPECT_EQ(list.Names(), (std::vector<std::string>{"a", sixteen}));
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"a", sixteen, sixteenGbk}));
   EXPECT_TRUE(log.Has({"record.xml:3: ", "more than 16 characters", tooLong})) << log.All();
   EXPECT_TRUE(log.Has({"record.xml:4: ", sixteen + "x"})) << log.All();
+  EXPECT_TRUE(log.Has({"record.xml:5: ", sixteenGbk + "x"})) << log.All();
   list.SetCurrent("a");
-  EXPECT_EQ(OnDisk().second.size(), 4u);
+  EXPECT_EQ(OnDisk().second.size(), 6u);
 }
 
 TEST_F(PlayerListFile, ACurrentPlayerThatIsNoAllowedNameLeavesNoCurrentPlayer) {
@@ -168,12 +182,18 @@ TEST_F(PlayerListFile, ACurrentPlayerThatIsNoAllowedNameLeavesNoCurrentPlayer) {
     EXPECT_TRUE(log.Has({"record.xml", "no current player"})) << current;
     log.lines.clear();
   }
-  dir.write("record.xml", "<record player=\"" + std::string(16, 'n') + "\"/>");
-  PlayerList list;
-  list.Load();
-  EXPECT_EQ(list.Current(), std::string(16, 'n'));
+  // Allowed names stay current: the longest, and a UTF-8 one that GBK pairs
+  // would split into a character and a stray byte followed by '1'.
+  for (const std::string& current : {std::string(16, 'n'), std::string(u8"张1"), std::string("张1")}) {
+    dir.write("record.xml", "<record player=\"" + current + "\"/>");
+    PlayerList list;
+    list.Load();
+    EXPECT_EQ(list.Current(), current);
+  }
 }
 
+// Typed names are UTF-8; the GBK cases are names an earlier version stored,
+// read back as the current player.
 TEST(PlayerName, OnlyNamesThatKeepTheFileReadable) {
   struct Case {
     std::string name;
@@ -182,8 +202,11 @@ TEST(PlayerName, OnlyNamesThatKeepTheFileReadable) {
       {"abc", PlayerNameProblem::None},
       {"_x", PlayerNameProblem::None},
       {"a-1.b", PlayerNameProblem::None},
-      {"张三", PlayerNameProblem::None},
-      {"张3", PlayerNameProblem::None},
+      {u8"张三", PlayerNameProblem::None},
+      {u8"张3", PlayerNameProblem::None},
+      {u8"张1", PlayerNameProblem::None},      // GBK pairs would end on A0 '1'
+      {u8"？", PlayerNameProblem::None},
+      {u8"é\U0001F600", PlayerNameProblem::None},  // two and four bytes
       {"", PlayerNameProblem::Empty},
       {"1abc", PlayerNameProblem::StartsWithDigit},
       {"a b", PlayerNameProblem::BadCharacter},
@@ -191,19 +214,25 @@ TEST(PlayerName, OnlyNamesThatKeepTheFileReadable) {
       {"a<b", PlayerNameProblem::BadCharacter},
       {"a/b", PlayerNameProblem::BadCharacter},
       {"a\\b", PlayerNameProblem::BadCharacter},
+      {u8"张\\", PlayerNameProblem::BadCharacter},  // GBK pairs would take the '\\' into A0 5C
+      {u8"张[", PlayerNameProblem::BadCharacter},
       {"..", PlayerNameProblem::BadCharacter},
       {".a", PlayerNameProblem::BadCharacter},
       {"-a", PlayerNameProblem::BadCharacter},
       {"a:b", PlayerNameProblem::BadCharacter},
       {"a&b", PlayerNameProblem::BadCharacter},
+      {std::string(16, 'a'), PlayerNameProblem::None},  // as many characters as the edit box holds
+      {std::string(17, 'a'), PlayerNameProblem::TooLong},
+      {u8"张三张三张三张三张三张三张三张三", PlayerNameProblem::None},  // 16 characters, 48 bytes
+      {u8"张三张三张三张三张三张三张三张三张", PlayerNameProblem::TooLong},
+      // An earlier version's GBK.
+      {"张三", PlayerNameProblem::None},
       {"？", PlayerNameProblem::None},                // a double-byte character with a high second byte
       {"\x81\x5b", PlayerNameProblem::BadCharacter},  // second byte '[' would end the element name
       {"\x81\x5c", PlayerNameProblem::BadCharacter},  // second byte '\\'
       {"\x81\x41", PlayerNameProblem::None},          // second byte 'A'
       {"a\xd5", PlayerNameProblem::BadCharacter},     // a lead byte alone
-      {std::string(16, 'a'), PlayerNameProblem::None},  // as many characters as the edit box holds
-      {std::string(17, 'a'), PlayerNameProblem::TooLong},
-      {"张三张三张三张三张三张三张三张三", PlayerNameProblem::None},  // 16 double-byte characters
+      {"张三张三张三张三张三张三张三张三", PlayerNameProblem::None},
       {"张三张三张三张三张三张三张三张三张", PlayerNameProblem::TooLong},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckPlayerName(c.name), c.problem) << c.name;
@@ -212,7 +241,7 @@ TEST(PlayerName, OnlyNamesThatKeepTheFileReadable) {
 TEST_F(PlayerListFile, EveryAllowedNameSurvivesTheFile) {
   PlayerList list;
   list.Load();
-  const std::vector<std::string> names = {"abc", "张三", "\x81\x41z", "_1", "a.b-c"};
+  const std::vector<std::string> names = {"abc", u8"张三", u8"é\U0001F600", "张三", "\x81\x41z", "_1", "a.b-c"};
   for (const std::string& name : names) ASSERT_TRUE(list.Add(name)) << name;
   PlayerList again;
   again.Load();

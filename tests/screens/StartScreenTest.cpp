@@ -65,6 +65,12 @@ class StartScreen : public ScreenFixture {
     return names;
   }
 
+  // The name the current-player prompt shows, as UTF-8.
+  std::string PromptedName() {
+    const std::string text = W("start_root/select_player/text")->getText().c_str();
+    return text.substr(0, text.find('\n'));
+  }
+
   CGAGUIStart* screen = nullptr;
 };
 
@@ -110,14 +116,60 @@ TEST_F(StartScreen, APlayerIsCreatedByTypingItsName) {
   EXPECT_FALSE(Shown("start_root/player/newplayer"));
   EXPECT_EQ(ListedPlayers(), std::vector<std::string>{"abc"});
 
-  // A Chinese name: stored as the game's text.
+  // A Chinese name: stored as the edit box's UTF-8 bytes, shown as typed.
   ClickOn("start_root/player/new");
   TypeName(U"张三");
   ClickOn("start_root/player/newplayer/ok");
-  EXPECT_EQ(PlayerName, "张三");
-  EXPECT_NE(ReadFileOrEmpty("record.xml").find("<张三 />"), std::string::npos);
-  EXPECT_EQ(List("start_root/player/listbox")->getListboxItemFromIndex(1)->getText(),
-            CGAGUICommon::ToCEGUIString("张三"));
+  EXPECT_EQ(PlayerName, "\xE5\xBC\xA0\xE4\xB8\x89");
+  EXPECT_EQ(host.calls.back(), u8"load 张三");
+  EXPECT_EQ(ReadFileOrEmpty("record.xml"), u8"<record player=\"张三\">\n  <abc />\n  <张三 />\n</record>\n");
+  EXPECT_EQ(ListedPlayers(), (std::vector<std::string>{"abc", u8"张三"}));
+  ClickOn("start_root/player/new");
+  TypeName(U"张三");
+  ClickOn("start_root/player/newplayer/ok");
+  EXPECT_EQ(ListedPlayers().size(), 2u);  // the same bytes: no second player
+}
+
+// Players chosen and deleted by the bytes their entries keep: UTF-8 names,
+// one of which GBK pairs would read as a character and a stray byte, and a
+// GBK name an earlier version stored (not UTF-8), shown through the code page.
+TEST_F(StartScreen, ChineseNamesAreChosenAndDeletedByTheirBytes) {
+  const std::string earlier = "李四";  // GBK
+  dir.write("record.xml", u8"<record player=\"张三\"><张三/><张1/>" "<" + earlier + "/></record>");
+  SPlayerRecord record = PlayerRecord;
+  record.Progress = 2;
+  ASSERT_TRUE(WritePlayerRecord(u8"张1", record));
+  ASSERT_TRUE(WritePlayerRecord(earlier, record));
+  Start();
+  EXPECT_EQ(PlayerName, u8"张三");
+  EXPECT_EQ(ListedPlayers(), (std::vector<std::string>{u8"张三", u8"张1", u8"李四"}));
+  EXPECT_EQ(PromptedName(), u8"张三");
+
+  ClickOn("start_root/select_player/select");
+  ClickItem(List("start_root/player/listbox"), 1);
+  ClickOn("start_root/player/select");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{u8"save 张三", u8"load 张1"}));
+  EXPECT_EQ(PlayerName, u8"张1");
+  EXPECT_EQ(PlayerRecord.Progress, 2);
+  EXPECT_NE(ReadFileOrEmpty("record.xml").find(u8"player=\"张1\""), std::string::npos);
+  EXPECT_EQ(PromptedName(), u8"张1");
+  EXPECT_TRUE(fs::exists("save/\xE5\xBC\xA0\xE4\xB8\x89"));  // the outgoing 张三's record
+
+  ClickOn("start_root/select_player/select");
+  ClickItem(List("start_root/player/listbox"), 2);
+  ClickOn("start_root/player/select");
+  EXPECT_EQ(PlayerName, earlier);
+  EXPECT_EQ(PromptedName(), u8"李四");
+
+  ClickOn("start_root/select_player/select");
+  for (int entry : {1, 1}) {  // 张1, then the earlier GBK name
+    ClickItem(List("start_root/player/listbox"), entry);
+    ClickOn("start_root/player/delect");
+  }
+  EXPECT_EQ(ListedPlayers(), std::vector<std::string>{u8"张三"});
+  EXPECT_FALSE(fs::exists(PlayerRecordPath(u8"张1")));
+  EXPECT_FALSE(fs::exists(PlayerRecordPath(earlier)));
+  EXPECT_EQ(ReadFileOrEmpty("record.xml"), u8"<record player=\"\">\n  <张三 />\n</record>\n");
 }
 
 TEST_F(StartScreen, NamesThatWouldBreakTheListAreRefusedWithAMessage) {
