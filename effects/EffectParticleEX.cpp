@@ -27,7 +27,8 @@ std::string ParticleObjectName(const std::string& name) {
   return IsSceneNameTaken(Scene(), name) ? CGAEffectManager::getSingleton().MakeEffectName() : name;
 }
 
-// The batched mesh's placeholder material until the file names one.
+// The batched mesh's placeholder material until the file names one. Not an empty name: the engine logs
+// an error for it and falls back to its lit default, which ignores the particles' vertex colours.
 const char* const kBatchMaterial = "BaseWhiteNoLighting";
 // More particles than one effect could sensibly draw (a mistyped "Amount"
 // would make that many entities or mesh copies at once).

@@ -592,6 +592,20 @@ TEST_F(EffectObjectTest, BatchedMeshParticlesCopyOnlyTheFirstSubMesh) {
   EXPECT_EQ(particles->GetManualObject()->getSections()[0]->getMaterialName(), particles->GetMaterial()->getName());
 }
 
+// Until the file names a material, the batch draws on the engine's unlit
+// default: an empty name, as the object's creation would give, is refused
+// with an error and falls back to a lit one that ignores vertex colours.
+TEST_F(EffectObjectTest, ABatchedMeshWithoutAMaterialStartsUnlitWithNoError) {
+  LogLines log;
+  auto* particles = Make<CGAEffectParticleEX>(
+      R"(<EffectParticleEX Type="Mesh2" WorldAxis="false" Amount="3" Mesh="fx_two_part.mesh">
+           <SourcePoint Rate="3000" PositionA="1 0 0"/></EffectParticleEX>)");
+  ASSERT_TRUE(particles);
+  const Ogre::MaterialPtr& material = particles->GetManualObject()->getSections()[0]->getMaterial();
+  EXPECT_FALSE(material->getTechnique(0)->getPass(0)->getLightingEnabled());
+  EXPECT_TRUE(log.lines.empty()) << log.All();
+}
+
 // A batched mesh of no particles has no section to take a material: its
 // "SetMaterialName" used to throw out of the effect's creation and end the
 // game. The object is left out with a log line; the rest of the effect plays.
