@@ -93,18 +93,22 @@ bool CGAEffectManager::LoadEffectFile(const std::string& file) {
 
 bool CGAEffectManager::ReadEffectFile(const std::string& text, const std::string& file) {
   auto doc = std::make_unique<TiXmlDocument>(file);
-  if (!ParseDataXml(*doc, text, file)) return false;
+  // A broken file keeps the definitions it held whole before the break.
+  XmlReadStop stop;
+  if (!ParseDataXmlUpToError(*doc, text, file, stop)) return false;
   TiXmlElement* root = doc->RootElement();
   if (!root) {
     GameLog(file + ": no effects: the file has no root element");
     return false;
   }
+  size_t kept = 0;
   for (TiXmlElement* e = root->FirstChildElement("EffectSystem"); e; e = e->NextSiblingElement("EffectSystem")) {
     const char* name = e->Attribute("EffectName");
     if (!name) {
       GameLog(XmlWhere(file, e) + "<EffectSystem> without \"EffectName\" skipped");
       continue;
     }
+    ++kept;
     TiXmlElement*& indexed = mIndex[name];
     // The later definition wins; the data should not say it twice.
     if (indexed) {
@@ -115,6 +119,10 @@ bool CGAEffectManager::ReadEffectFile(const std::string& text, const std::string
     }
     indexed = e;
   }
+  if (!stop.error.empty())
+    GameLog(file + ":" + std::to_string(stop.row) + ": read up to an error (" + stop.error + "): " +
+            std::to_string(kept) + " effect definitions kept" +
+            (stop.cutShort.empty() ? std::string() : ", " + stop.cutShort + " cut short and left out"));
   mDocuments.push_back(std::move(doc));
   return true;
 }

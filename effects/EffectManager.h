@@ -47,7 +47,9 @@ class CGAEffectManager : public Ogre::Singleton<CGAEffectManager> {
   // file under its "EffectName"; a later definition of a name wins.
   void LoadEffectFiles(const std::string& group);
   bool LoadEffectFile(const std::string& file);
-  // The same from a file's text (file names the source in log lines).
+  // The same from a file's text (file names the source in log lines). A
+  // parse error keeps the definitions read whole before it; false (as for a
+  // file that cannot be opened) only when the text gives no root element.
   bool ReadEffectFile(const std::string& text, const std::string& file);
   const std::map<std::string, TiXmlElement*>& GetEffectIndex() const { return mIndex; }
 

@@ -27,7 +27,8 @@ std::string ParticleObjectName(const std::string& name) {
   return IsSceneNameTaken(Scene(), name) ? CGAEffectManager::getSingleton().MakeEffectName() : name;
 }
 
-// The batched mesh's placeholder material until the file names one.
+// The batched mesh's placeholder material until the file names one. Not an empty name: the engine logs
+// an error for it and falls back to its lit default, which ignores the particles' vertex colours.
 const char* const kBatchMaterial = "BaseWhiteNoLighting";
 // More particles than one effect could sensibly draw (a mistyped "Amount"
 // would make that many entities or mesh copies at once).
@@ -118,15 +119,21 @@ bool CGAEffectParticleEX::CreateMeshParticles(int amount, const std::string& mes
   return true;
 }
 
-// Each mesh particle tints a material of its own; the mesh's stays as it is.
-// The clones of the mesh's material are made once the set-up is read, for
-// the particles a "SetMaterialName" has not given clones of another already
-// (cloning the mesh's first would only throw those away).
+// Made once the set-up is read, for the particles a "SetMaterialName" has
+// not given a clone of another already.
 void CGAEffectParticleEX::CloneMeshMaterials() {
   for (size_t i = 0; i < mMeshParticles.size(); ++i) {
     MeshParticleRecord& record = mMeshParticles[i];
-    if (!record.material && record.entity->getNumSubEntities())
-      CloneParticleMaterial(i, record.entity->getSubEntity(0)->getMaterial());
+    if (!record.materials.empty()) continue;
+    // Unlike leaving the mesh's materials on the particles, each part gets a clone of its own: tinting
+    // would colour every entity of the mesh, and releasing would remove the mesh's materials.
+    for (size_t s = 0; s < record.entity->getNumSubEntities(); ++s) {
+      Ogre::SubEntity* sub = record.entity->getSubEntity(s);
+      if (!sub->getMaterial()) continue;
+      record.materials.push_back(sub->getMaterial()->clone(
+          ParticleObjectName(GetName() + "par_mat" + std::to_string(i) + "_" + std::to_string(s))));
+      sub->setMaterial(record.materials.back());
+    }
   }
 }
 
@@ -184,9 +191,15 @@ bool CGAEffectParticleEX::ReadMeshShape(const Ogre::MeshPtr& mesh) {
 void CGAEffectParticleEX::CloneParticleMaterial(size_t index, const Ogre::MaterialPtr& source) {
   MeshParticleRecord& record = mMeshParticles[index];
   if (!source) return;
-  if (record.material) Ogre::MaterialManager::getSingleton().remove(record.material);
-  record.material = source->clone(ParticleObjectName(GetName() + "par_mat" + std::to_string(index)));
-  record.entity->setMaterial(record.material);
+  RemoveParticleMaterials(record);
+  record.materials.push_back(source->clone(ParticleObjectName(GetName() + "par_mat" + std::to_string(index))));
+  record.entity->setMaterial(record.materials.back());
+}
+
+// Only the clones made for the particle; the mesh's own materials stay.
+void CGAEffectParticleEX::RemoveParticleMaterials(MeshParticleRecord& record) {
+  for (const Ogre::MaterialPtr& material : record.materials) Ogre::MaterialManager::getSingleton().remove(material);
+  record.materials.clear();
 }
 
 // Materials ------------------------------------------------------------------
@@ -210,7 +223,8 @@ void CGAEffectParticleEX::SetTexture(const std::string& texture, uint16_t pass, 
     return;
   }
   CloneMeshMaterials();
-  for (MeshParticleRecord& record : mMeshParticles) SetTextureOf(record.material, texture, pass, unit);
+  for (MeshParticleRecord& record : mMeshParticles)
+    for (const Ogre::MaterialPtr& material : record.materials) SetTextureOf(material, texture, pass, unit);
 }
 
 bool CGAEffectParticleEX::SetEmissionRateAnim(const ScalarKeys& keys, float length, bool loop, bool linear) {
@@ -282,8 +296,7 @@ bool CGAEffectParticleEX::Release() {
   delete mBatch;
   mBatch = nullptr;
   for (MeshParticleRecord& record : mMeshParticles) {
-    // Only the clone made for the particle; the mesh's own material stays.
-    if (record.material) Ogre::MaterialManager::getSingleton().remove(record.material);
+    RemoveParticleMaterials(record);
     scene->destroyEntity(record.entity);
     scene->destroySceneNode(record.child);
     scene->destroySceneNode(record.node);

@@ -49,12 +49,13 @@ struct ParticleMeshShape {
 };
 
 // One mesh particle: a free node, a child turning with the particle, the
-// entity on it and its own material clone.
+// entity on it and its own material clones: one for the whole entity when
+// the file names a material, else one of each sub-entity's material.
 struct MeshParticleRecord {
   Ogre::SceneNode* node = nullptr;
   Ogre::SceneNode* child = nullptr;
   Ogre::Entity* entity = nullptr;
-  Ogre::MaterialPtr material;
+  std::vector<Ogre::MaterialPtr> materials;
 };
 
 class CGAEffectParticleEX : public Ogre::MovableObject, public CGAEffectObject, public CGAEffectMaterial {
@@ -110,9 +111,12 @@ class CGAEffectParticleEX : public Ogre::MovableObject, public CGAEffectObject, 
   static ParticleChildStep ReadChildStep(const TiXmlElement* child, const std::string* file);
   void CommonSetUp(int amount, bool worldAxis);
   bool ReadMeshShape(const Ogre::MeshPtr& mesh);
-  // Clones the named material (or the entity's own) for mesh particle i.
+  // Gives mesh particle i a clone of the named material on every sub-entity.
   void CloneParticleMaterial(size_t index, const Ogre::MaterialPtr& source);
+  // Gives each sub-entity of the particles still without clones a clone of
+  // its own material.
   void CloneMeshMaterials();
+  void RemoveParticleMaterials(MeshParticleRecord& record);
   void SetSource(PSim::pDomain* domain, float rate);
 
   // Drawing, by way.

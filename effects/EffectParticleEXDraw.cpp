@@ -167,14 +167,13 @@ void CGAEffectParticleEX::DrawMeshParticles() {
       mesh.node->setDirection(record.velocity.normalisedCopy(), Ogre::Node::TS_WORLD);
     }
     mesh.node->setScale(record.size);
-    // Each particle has a material of its own, so its colour is its own.
-    if (mesh.material) {
-      for (Ogre::Technique* technique : mesh.material->getTechniques())
+    // Each particle has materials of its own, so its colour is its own.
+    for (const Ogre::MaterialPtr& material : mesh.materials)
+      for (Ogre::Technique* technique : material->getTechniques())
         for (Ogre::Pass* pass : technique->getPasses()) {
           pass->setDiffuse(record.colour);
           pass->setSelfIllumination(record.colour);
         }
-    }
     // A mesh without a skeleton has no animation to play.
     if (Ogre::AnimationStateSet* states = mesh.entity->getAllAnimationStates()) {
       auto it = states->getAnimationStateIterator();

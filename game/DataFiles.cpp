@@ -103,15 +103,103 @@ bool CheckXmlDepth(const std::string& text, const std::string& fileName) {
   return false;
 }
 
-bool ParseDataXml(TiXmlDocument& doc, const std::string& text, const std::string& fileName) {
-  if (!CheckXmlDepth(text, fileName)) return false;
+namespace {
+
+// Parses a text byte for byte into the document; the text as the library
+// read it, or null when it nests too deep (logged).
+const char* ParseXmlText(TiXmlDocument& doc, const std::string& text, const std::string& fileName) {
+  if (!CheckXmlDepth(text, fileName)) return nullptr;
   // An editor may put a UTF-8 byte-order mark in front; the texts stay GBK
   // bytes all the same, so the mark is skipped rather than obeyed.
   const bool byteOrderMark = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-  doc.Parse(text.c_str() + (byteOrderMark ? 3 : 0), nullptr, TIXML_ENCODING_LEGACY);
-  if (!doc.Error()) return true;
+  const char* start = text.c_str() + (byteOrderMark ? 3 : 0);
+  doc.Parse(start, nullptr, TIXML_ENCODING_LEGACY);
+  return start;
+}
+
+void LogNotRead(const TiXmlDocument& doc, const std::string& fileName) {
   GameLog(fileName + ":" + std::to_string(doc.ErrorRow()) + ": not read: " + doc.ErrorDesc());
+}
+
+// Steps over one character the way the XML library counts rows and columns
+// (from 0): "\r\n", "\n\r", "\r" and "\n" each break a line, a tab goes on
+// to the next multiple of the tab size, any other byte is one column.
+const char* StepXmlCursor(const char* p, int tabSize, int& row, int& column) {
+  const char c = *p++;
+  if (c == '\r' || c == '\n') {
+    ++row;
+    column = 0;
+    if (*p == (c == '\r' ? '\n' : '\r')) ++p;
+  } else if (c == '\t') {
+    column = (column / tabSize + 1) * tabSize;
+  } else {
+    ++column;
+  }
+  return p;
+}
+
+// The place in the text of the row and column (from 1) the library gave a
+// node; null when the text has no such place.
+const char* XmlPlaceInText(const char* text, int row, int column, int tabSize) {
+  if (tabSize < 1) return nullptr;  // the library counted nothing
+  int r = 0, c = 0;
+  const char* p = text;
+  while (*p && (r < row - 1 || (r == row - 1 && c < column - 1))) p = StepXmlCursor(p, tabSize, r, c);
+  return r == row - 1 && c == column - 1 ? p : nullptr;
+}
+
+// The text's last row (from 1), where the library meets the text's end.
+int XmlLastRow(const char* text, int tabSize) {
+  int row = 0, column = 0;
+  for (const char* p = text; *p;) p = StepXmlCursor(p, tabSize, row, column);
+  return row + 1;
+}
+
+// Whether the library read an element of a text to its end before the
+// text's error. It keeps no sign of that, and the error's place tells
+// nothing: it lies past the element's end when only an end tag of the root
+// is missing, and inside it when the element broke. Parsed again alone from
+// where it begins, the element ends exactly when it ended the first time.
+bool XmlElementWhole(const char* text, const TiXmlElement& element, int tabSize) {
+  const char* at = XmlPlaceInText(text, element.Row(), element.Column(), tabSize);
+  if (!at || *at != '<' || std::strncmp(at + 1, element.Value(), element.ValueStr().size()) != 0) return false;
+  TiXmlElement alone("");
+  return alone.Parse(at, nullptr, TIXML_ENCODING_LEGACY) != nullptr;
+}
+
+}  // namespace
+
+bool ParseDataXml(TiXmlDocument& doc, const std::string& text, const std::string& fileName) {
+  if (!ParseXmlText(doc, text, fileName)) return false;
+  if (!doc.Error()) return true;
+  LogNotRead(doc, fileName);
   return false;
+}
+
+bool ParseDataXmlUpToError(TiXmlDocument& doc, const std::string& text, const std::string& fileName,
+                           XmlReadStop& stop) {
+  stop = XmlReadStop();
+  const char* start = ParseXmlText(doc, text, fileName);
+  if (!start) return false;
+  if (!doc.Error()) return true;
+  TiXmlElement* root = doc.RootElement();
+  if (!root) {
+    LogNotRead(doc, fileName);
+    return false;
+  }
+  stop.error = doc.ErrorDesc();
+  // The library gives no place to an error it meets at the text's end.
+  stop.row = doc.ErrorRow() > 0 ? doc.ErrorRow() : XmlLastRow(start, doc.TabSize());
+  // Children before the root's last were read to their ends, or the library
+  // would not have gone on to the next. The last may be half read: it is
+  // left out, as its missing part would read as settings left unset, a
+  // plainly wrong element rather than a shorter right one.
+  TiXmlNode* last = root->LastChild();
+  if (last && last->ToElement() && !XmlElementWhole(start, *last->ToElement(), doc.TabSize())) {
+    stop.cutShort = "<" + last->ValueStr() + "> of line " + std::to_string(last->Row());
+    root->RemoveChild(last);
+  }
+  return true;
 }
 
 std::string XmlAttr(const TiXmlElement* element, const char* name) {

@@ -46,6 +46,22 @@ bool CheckXmlDepth(const std::string& text, const std::string& fileName);
 // ("file:line: ...") and gives false.
 bool ParseDataXml(TiXmlDocument& doc, const std::string& text, const std::string& fileName);
 
+// Where a parse error stopped the reading of a text, and what it cut short.
+struct XmlReadStop {
+  std::string error;     // the XML library's description; empty when the text was read whole
+  int row = 0;           // the error's line
+  std::string cutShort;  // "<Name> of line N": the root's child the error cut short; empty when none
+};
+
+// Parses like ParseDataXml, but a parse error loses only what it cut short:
+// the document keeps the root element with the children read to their ends
+// before the error, and the one the error broke off is taken out; `stop`
+// says where and why reading stopped, for the caller's log line. False,
+// logged as ParseDataXml logs it, when the text nests too deep or a parse
+// error leaves no root element.
+bool ParseDataXmlUpToError(TiXmlDocument& doc, const std::string& text, const std::string& fileName,
+                           XmlReadStop& stop);
+
 // An attribute's text, empty when absent.
 std::string XmlAttr(const TiXmlElement* element, const char* name);
 

@@ -79,7 +79,7 @@ TEST_F(EffectBoundsTest, SetTextureWithoutATextureNameIsSkippedWithItsLine) {
       auto* particles = dynamic_cast<CGAEffectParticleEX*>(drawn);
       if (particles && !particles->GetMeshParticles().empty()) {
         for (const MeshParticleRecord& mesh : particles->GetMeshParticles())
-          EXPECT_EQ(FirstTexture(mesh.material), "fx_bounds.png");
+          for (const Ogre::MaterialPtr& material : mesh.materials) EXPECT_EQ(FirstTexture(material), "fx_bounds.png");
       } else {
         EXPECT_EQ(FirstTexture(drawn->GetMaterial()), "fx_bounds.png");
       }

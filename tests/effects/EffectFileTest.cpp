@@ -15,6 +15,7 @@
 #include <tinyxml.h>
 
 #include <fstream>
+#include <utility>
 #include <typeinfo>
 #include <limits>
 
@@ -48,8 +49,11 @@ TEST_F(EffectFileTest, TheDefinitionReadLastWinsAcrossFilesAndWithinOne) {
 
 TEST_F(EffectFileTest, BadFilesAndDefinitionsWithoutNameAreSkippedWithALogLine) {
   LogLines log;
-  EXPECT_FALSE(manager->ReadEffectFile("<Effects><EffectSystem", "broken.eff"));
-  EXPECT_TRUE(log.Has("broken.eff"));
+  // A root whose one definition is cut short: read, with nothing to index.
+  EXPECT_TRUE(manager->ReadEffectFile("<Effects><EffectSystem", "broken.eff"));
+  EXPECT_TRUE(log.Has({"broken.eff:1: read up to an error (", "0 effect definitions kept, <EffectSystem> of line 1"}));
+  EXPECT_FALSE(manager->ReadEffectFile("<!-- no root", "rootless.eff"));
+  EXPECT_TRUE(log.Has("rootless.eff"));
   EXPECT_TRUE(manager->ReadEffectFile(R"(<E><EffectSystem/><EffectSystem EffectName="b"/></E>)", "noname.eff"));
   EXPECT_TRUE(log.Has("noname.eff:1: <EffectSystem> without \"EffectName\" skipped"));
   // Nested deeper than the XML library's recursion can take.
@@ -58,6 +62,42 @@ TEST_F(EffectFileTest, BadFilesAndDefinitionsWithoutNameAreSkippedWithALogLine) 
   EXPECT_FALSE(manager->ReadEffectFile(deep, "deep.eff"));
   EXPECT_TRUE(log.Has("deep.eff")) << "deep.eff";
   EXPECT_EQ(manager->GetEffectIndex().size(), 1u);
+}
+
+// A file broken at its end still gives the definitions before the break;
+// the one the break cut short, whether in its own tag or inside a child, is
+// left out rather than read as a definition with its end missing.
+TEST_F(EffectFileTest, AFileBrokenAtItsEndKeepsTheDefinitionsReadWholeBeforeIt) {
+  const std::string whole = R"(<Effects>
+    <EffectSystem EffectName="one"><SetLifeTime Time="1"/></EffectSystem>
+    <EffectSystem EffectName="two"><EffectNode><SetLifeTime Time="2"/></EffectNode></EffectSystem>
+    )";
+  const std::pair<const char*, const char*> cuts[] = {
+      {"in_tag.eff", R"(<EffectSystem EffectName="three)"},
+      {"in_child.eff", R"(<EffectSystem EffectName="three"><EffectNode>
+                            <SetLifeTime Time="3"/><Message><At Time="0.5")"}};
+  for (const auto& [file, tail] : cuts) {
+    SCOPED_TRACE(file);
+    LogLines log;
+    ASSERT_TRUE(manager->ReadEffectFile(whole + tail, file));
+    EXPECT_TRUE(log.Has({std::string(file) + ":", "): 2 effect definitions kept, <EffectSystem> of line 4 cut short "
+                                                  "and left out"}))
+        << log.All();
+    const auto& index = manager->GetEffectIndex();
+    EXPECT_EQ(index.count("three"), 0u);
+    for (const char* name : {"one", "two"}) EXPECT_EQ(index.at(name)->GetDocument()->ValueStr(), file) << name;
+    CGAEffectNode* one = manager->CreateEffect("one");
+    ASSERT_NE(one, nullptr);
+    EXPECT_FLOAT_EQ(one->GetLife(), 1.0f);
+    EXPECT_NE(manager->CreateEffect("two"), nullptr);
+    manager->DestroyAllEffects();
+  }
+  // Only the root's end missing: every definition is whole.
+  LogLines log;
+  ASSERT_TRUE(manager->ReadEffectFile(whole + R"(<EffectSystem EffectName="three"/>)", "open.eff"));
+  EXPECT_TRUE(log.Has({"open.eff:4: read up to an error (", "): 3 effect definitions kept"})) << log.All();
+  EXPECT_FALSE(log.Has("left out"));
+  EXPECT_NE(manager->CreateEffect("three"), nullptr);
 }
 
 TEST_F(EffectFileTest, AnEffectOfAFileNotReadAtStartIsNullFirstThenLoaded) {

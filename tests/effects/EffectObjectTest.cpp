@@ -19,6 +19,8 @@
 #include <Ogre.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -35,11 +37,27 @@ Ogre::MaterialPtr TestMaterial() {
   return m;
 }
 
-// A mesh of two sub-meshes: a quad (4 vertices, 2 triangles) and a
-// triangle, both on the test material.
+// A second material, of other colours and texture.
+Ogre::MaterialPtr SecondMaterial() {
+  Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+  if (Ogre::MaterialPtr m = materials.getByName("fx_second", Ogre::RGN_DEFAULT)) return m;
+  Ogre::MaterialPtr m = materials.create("fx_second", Ogre::RGN_DEFAULT);
+  Ogre::Pass* pass = m->getTechnique(0)->getPass(0);
+  pass->setDiffuse(0.9f, 0.8f, 0.7f, 0.6f);
+  pass->createTextureUnitState("fx_second.png");
+  return m;
+}
+
+std::string FirstTextureOf(const Ogre::MaterialPtr& material) {
+  return material->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName();
+}
+
+// A mesh of two sub-meshes: a quad (4 vertices, 2 triangles) on the test
+// material and a triangle on the second.
 const char* TwoPartMesh() {
   static const char* name = [] {
     TestMaterial();
+    SecondMaterial();
     Ogre::SceneManager* builder = HeadlessEngine().createSceneManager();
     Ogre::ManualObject* object = builder->createManualObject();
     object->begin("fx_test", Ogre::RenderOperation::OT_TRIANGLE_LIST, Ogre::RGN_DEFAULT);
@@ -50,7 +68,7 @@ const char* TwoPartMesh() {
     }
     object->quad(0, 1, 2, 3);
     object->end();
-    object->begin("fx_test", Ogre::RenderOperation::OT_TRIANGLE_LIST, Ogre::RGN_DEFAULT);
+    object->begin("fx_second", Ogre::RenderOperation::OT_TRIANGLE_LIST, Ogre::RGN_DEFAULT);
     for (int i = 0; i < 6; ++i) object->position(float(i), 5, 0);
     object->triangle(3, 4, 5);
     object->triangle(0, 1, 2);
@@ -506,7 +524,10 @@ TEST_F(EffectObjectTest, BadLibraryValuesSkipTheChildAndSecondSourcesReplaceTheF
   EXPECT_EQ(particles->GetBillboardSet()->getBillboardType(), Ogre::BBT_ORIENTED_COMMON);
 }
 
-TEST_F(EffectObjectTest, MeshParticlesAreOneEntityEachWithAMaterialOfTheirOwn) {
+// Without "SetMaterialName" each part of a particle's mesh gets a clone of
+// its own material: a mesh of two materials draws each part in its own, each
+// tinted, and the mesh's materials stay as they are and survive the effect.
+TEST_F(EffectObjectTest, MeshParticlesAreOneEntityEachWithAClonePerPartOfItsOwnMaterial) {
   platform::SeedRand(5);
   auto* particles = Make<CGAEffectParticleEX>(
       R"(<EffectParticleEX Type="Mesh" WorldAxis="false" Amount="5" Mesh="fx_two_part.mesh">
@@ -517,25 +538,38 @@ TEST_F(EffectObjectTest, MeshParticlesAreOneEntityEachWithAMaterialOfTheirOwn) {
   Frame(0.002f);  // four particles
   const size_t count = particles->GetRecords().size();
   ASSERT_GE(count, 2u);
-  // Drawing tints each particle's material (the static mesh has no
+  // Drawing tints each particle's materials (the static mesh has no
   // animation to play).
   particles->_updateRenderQueue(nullptr);
-  std::vector<std::string> names;
+  std::set<std::string> names;
   for (size_t i = 0; i < count; ++i) {
     const MeshParticleRecord& mesh = particles->GetMeshParticles()[i];
-    ASSERT_TRUE(mesh.material);
-    names.push_back(mesh.material->getName());
     EXPECT_TRUE(mesh.node->getParentSceneNode());
     EXPECT_EQ(mesh.node->getPosition(), particles->GetRecords()[i].position);
-    EXPECT_EQ(mesh.material->getTechnique(0)->getPass(0)->getDiffuse(), Ogre::ColourValue::White);
+    ASSERT_EQ(mesh.materials.size(), 2u);
+    for (size_t part = 0; part < 2; ++part) {
+      const Ogre::MaterialPtr& clone = mesh.materials[part];
+      EXPECT_EQ(mesh.entity->getSubEntity(part)->getMaterial(), clone);
+      EXPECT_EQ(FirstTextureOf(clone), part == 0 ? "fx_test.png" : "fx_second.png");
+      EXPECT_EQ(clone->getTechnique(0)->getPass(0)->getDiffuse(), Ogre::ColourValue::White);
+      names.insert(clone->getName());
+    }
   }
-  EXPECT_NE(names[0], names[1]);
+  EXPECT_EQ(names.size(), 2 * count);
   EXPECT_FALSE(particles->GetMeshParticles()[5].node->getParentSceneNode());  // beyond the live count
   EXPECT_EQ(TestMaterial()->getTechnique(0)->getPass(0)->getDiffuse(), Ogre::ColourValue(0.1f, 0.2f, 0.3f, 0.4f));
+  EXPECT_EQ(SecondMaterial()->getTechnique(0)->getPass(0)->getDiffuse(), Ogre::ColourValue(0.9f, 0.8f, 0.7f, 0.6f));
+  // A texture set on the particles reaches every clone, and no mesh material.
+  particles->SetTexture("fx_set.png", 0, 0);
+  for (const MeshParticleRecord& mesh : particles->GetMeshParticles())
+    for (const Ogre::MaterialPtr& clone : mesh.materials) EXPECT_EQ(FirstTextureOf(clone), "fx_set.png");
+  EXPECT_EQ(FirstTextureOf(SecondMaterial()), "fx_second.png");
   manager->DestroyAllEffects();
-  // The clones go; the mesh's own material stays.
-  EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists(names[0], Ogre::RGN_DEFAULT));
+  // The clones go; the mesh's own materials stay.
+  for (const std::string& name : names)
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists(name, Ogre::RGN_DEFAULT)) << name;
   EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("fx_test", Ogre::RGN_DEFAULT));
+  EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("fx_second", Ogre::RGN_DEFAULT));
 }
 
 TEST_F(EffectObjectTest, BatchedMeshParticlesCopyOnlyTheFirstSubMesh) {
@@ -556,6 +590,20 @@ TEST_F(EffectObjectTest, BatchedMeshParticlesCopyOnlyTheFirstSubMesh) {
   // Corner (-1, -1, 0) of the quad, doubled, around the particle drawn at (2, 0, 0).
   EXPECT_EQ(drawn[0], Ogre::Vector3(0, -2, 0));
   EXPECT_EQ(particles->GetManualObject()->getSections()[0]->getMaterialName(), particles->GetMaterial()->getName());
+}
+
+// Until the file names a material, the batch draws on the engine's unlit
+// default: an empty name, as the object's creation would give, is refused
+// with an error and falls back to a lit one that ignores vertex colours.
+TEST_F(EffectObjectTest, ABatchedMeshWithoutAMaterialStartsUnlitWithNoError) {
+  LogLines log;
+  auto* particles = Make<CGAEffectParticleEX>(
+      R"(<EffectParticleEX Type="Mesh2" WorldAxis="false" Amount="3" Mesh="fx_two_part.mesh">
+           <SourcePoint Rate="3000" PositionA="1 0 0"/></EffectParticleEX>)");
+  ASSERT_TRUE(particles);
+  const Ogre::MaterialPtr& material = particles->GetManualObject()->getSections()[0]->getMaterial();
+  EXPECT_FALSE(material->getTechnique(0)->getPass(0)->getLightingEnabled());
+  EXPECT_TRUE(log.lines.empty()) << log.All();
 }
 
 // A batched mesh of no particles has no section to take a material: its
