@@ -210,6 +210,21 @@ box_drawn() {
     awk "BEGIN{exit !($(convert "$WORK/box.png" -format '%[fx:standard_deviation]' info:) > 0.002)}"
 }
 
+# Starts a copy of the game in the working folder, its output in file OUT of
+# the working folder, that is to end with a message box: closes the box as a
+# player does (BOX_NAME is its title) and waits up to 30 s for the copy to
+# end; BOX_CODE is its exit code.
+start_and_close_box() {
+  (cd "$WORK" && exec "$BUILD/yvek" > "$1" 2>&1) &
+  boxed=$!
+  OTHER_PIDS=$boxed
+  close_box $boxed
+  wait_until 30 game_ended_pid $boxed || fail "the game did not end within 30 s of its box closing"
+  wait $boxed
+  BOX_CODE=$?
+  OTHER_PIDS=
+}
+
 # Closes the window and checks the game ends with exit code 0.
 close_game() {
   alive

@@ -12,15 +12,8 @@ rm "$WORK/main/lock.xml"
 sed -i "s|^FileSystem=.*/data/main$|FileSystem=$WORK/main|" "$WORK/resources.cfg"
 SHOTS=missing-lock-list
 
-(cd "$WORK" && exec "$BUILD/yvek" > game.out 2>&1) &
-failing=$!
-OTHER_PIDS=$failing
-close_box $failing
-wait_until 30 game_ended_pid $failing || fail "the game did not end within 30 s of its box closing"
-wait $failing
-code=$?
-OTHER_PIDS=
-[ "$code" -eq 1 ] || fail "exit code $code after a start without lock.xml, not 1"
+start_and_close_box game.out
+[ "$BOX_CODE" -eq 1 ] || fail "exit code $BOX_CODE after a start without lock.xml, not 1"
 grep -q "lock.xml not found" "$WORK/game.out" || fail "the box's text names no lock.xml"
 grep -q "lock.xml not found" "$WORK/Ogre.log" || fail "the engine log names no lock.xml"
 echo "ok"
