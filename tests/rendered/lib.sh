@@ -210,12 +210,12 @@ box_drawn() {
     awk "BEGIN{exit !($(convert "$WORK/box.png" -format '%[fx:standard_deviation]' info:) > 0.002)}"
 }
 
-# Starts a copy of the game in the working folder, its output in file OUT of
-# the working folder, that is to end with a message box: closes the box as a
-# player does (BOX_NAME is its title) and waits up to 30 s for the copy to
-# end; BOX_CODE is its exit code.
+# Starts a copy of the game (GAME, as start_game does) in the working folder,
+# its output in file OUT of the working folder, that is to end with a message
+# box: closes the box as a player does (BOX_NAME is its title) and waits up
+# to 30 s for the copy to end; BOX_CODE is its exit code.
 start_and_close_box() {
-  (cd "$WORK" && exec "$BUILD/yvek" > "$1" 2>&1) &
+  (cd "$WORK" && exec env ${GAME_PRELOAD:+LD_PRELOAD="$GAME_PRELOAD"} "${GAME:-$BUILD/yvek}" > "$1" 2>&1) &
   boxed=$!
   OTHER_PIDS=$boxed
   close_box $boxed
