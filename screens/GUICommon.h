@@ -17,6 +17,7 @@ template <typename T> class Vector2;
 
 class CGAGUICommon {
  public:
+  // Virtual: screens and icons are deleted, icons all game long, and each must end as its own class.
   virtual ~CGAGUICommon() {}
   // Makes the root window the active sheet.
   virtual void Show();

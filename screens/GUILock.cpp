@@ -43,6 +43,8 @@ bool IsIconSlot(const CEGUI::Window* window) {
 }  // namespace
 
 CGAGUILock::CGAGUILock(CGAGameHost& host, CGABattlefield& battlefield) : mHost(host), mBattlefield(battlefield) {
+  // Read first: without the list the start ends here, before a window is made.
+  const std::vector<UnlockEntry> entries = ReadUnlockListAtStart();
   root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(kLayout);
   GetWindow("Root/unlock/ok")
       ->subscribeEvent(CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&CGAGUILock::OnOk, this));
@@ -50,7 +52,7 @@ CGAGUILock::CGAGUILock(CGAGameHost& host, CGABattlefield& battlefield) : mHost(h
   mMessage = GetWindow("Root/unlock/Text");
 
   // An entry the game cannot show is left out rather than ending the game.
-  for (const UnlockEntry& entry : ReadUnlockList()) {
+  for (const UnlockEntry& entry : entries) {
     UnitTemplate* unitType = mBattlefield.GetUnitTemplate(entry.id);
     CEGUI::Window* host = FindWindow(root, entry.icon);
     std::string problem;

@@ -202,6 +202,8 @@ bool CGAGUIMain::StartLevel(int n) {
 void CGAGUIMain::ResetLevel() {
   ClearIcons();
   mRecruit->Clear();
+  // The start has read the list; one removed since then empties the panel
+  // (logged) instead of ending a game in play.
   if (mDriver.GetLevel())
     for (const UnlockEntry& entry : ReadUnlockList()) mRecruit->AddUnitIcon(entry.id, false);
   mDriver.Reset();

@@ -44,6 +44,8 @@ bool CGAGUIMain::OnIconClick(const CEGUI::EventArgs&, CGAGUIIconEx* icon) {
   if (BattlePaused) {
     // Choosing in the recruit panel: the type goes back to the panel. The
     // icon is inside its own click handler, so it is deleted next frame.
+    // Paused under another panel the click does nothing: a type dropped from
+    // the bar there could only come back through a paid recruit call.
     if (!mRecruit->IsVisible()) return true;
     for (BarSlot& slot : mBar) {
       if (slot.icon.get() != icon) continue;
@@ -66,6 +68,8 @@ bool CGAGUIMain::OnIconClick(const CEGUI::EventArgs&, CGAGUIIconEx* icon) {
   if (mSelectMarker) mSelectMarker->setVisible(true);
   mDeleteMode = false;
   if (mDeleteMarker) mDeleteMarker->setVisible(false);
+  // Placed under the mouse at once rather than at the next mouse move, so the
+  // preview never shows where the unit manager made it.
   FollowMouse(MousePosition());
   return true;
 }

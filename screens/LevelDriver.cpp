@@ -99,7 +99,8 @@ LevelDriver::FrameEvents LevelDriver::Frame(uint32_t frameMs) {
     mEnd = End::Won;
     events.won = true;
     PlayerRecord.Gold = SaturatingAdd(PlayerRecord.Gold, LevelGold);
-    // Replaying an earlier level opens nothing new.
+    // Progress is the highest level reached, not a count of victories: adding
+    // one per victory would let replaying an earlier level open new ones.
     PlayerRecord.Progress = std::max(PlayerRecord.Progress, mLevelIndex + 1);
   }
   BattlePaused = 1;

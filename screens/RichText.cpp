@@ -89,6 +89,8 @@ class Layouter {
       if (HasPicture()) PlacePicture();
     }
     Emit(false);
+    // A picture that waited for the next line at the end of the markup is not
+    // dropped: it opens that line like any waiting picture.
     if (HasPicture()) PlacePicture();
     MoveLineDown();
     size = CEGUI::Sizef(mWidest, mY + mLineHeight + mLineOffset + mRaise);

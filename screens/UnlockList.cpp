@@ -5,6 +5,8 @@
 
 #include <tinyxml.h>
 
+#include <stdexcept>
+
 const char* const kUnlockListFile = "lock.xml";
 
 std::vector<UnlockEntry> ParseUnlockList(const std::string& text, const std::string& fileName) {
@@ -30,5 +32,13 @@ std::vector<UnlockEntry> ReadUnlockList() {
     GameLog(std::string(kUnlockListFile) + ": not found; no unit type can be unlocked");
     return {};
   }
+  return ParseUnlockList(text, kUnlockListFile);
+}
+
+std::vector<UnlockEntry> ReadUnlockListAtStart() {
+  std::string text;
+  if (!ReadResourceText(kUnlockListFile, text))
+    throw std::runtime_error(std::string(kUnlockListFile) +
+                             " not found: without it no unit type can be recruited, so the game cannot start");
   return ParseUnlockList(text, kUnlockListFile);
 }

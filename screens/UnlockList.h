@@ -19,3 +19,6 @@ std::vector<UnlockEntry> ParseUnlockList(const std::string& text, const std::str
 
 // Reads "lock.xml" through the resource groups; empty (logged) when missing.
 std::vector<UnlockEntry> ReadUnlockList();
+// The same for the game's start, which cannot go on without the file: a
+// missing one throws std::runtime_error naming it.
+std::vector<UnlockEntry> ReadUnlockListAtStart();

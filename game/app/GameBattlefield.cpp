@@ -90,7 +90,8 @@ void CGAGameBattlefield::PlaySound(const std::string& name) {
 }
 
 void CGAGameBattlefield::PlayMusic(const std::string& name) {
-  // One level's music at a time.
+  // Unlike a plain request, which would leave the level before's track looping
+  // beside the new one, that track is stopped first; the same track starts over.
   CTPAudioManager& sound = CTPAudioManager::getSingleton();
   if (!mMusic.empty()) sound.StopSound(mMusic);
   mMusic = name;

@@ -1,8 +1,14 @@
 // The game's battlefield as the level driver sees it: waves' units made by
-// the unit manager, and the player's units found in the unit grid.
+// the unit manager, the player's units found in the unit grid, and the
+// level's music through the sound manager.
 #include "tests/units/UnitTestSupport.h"
+#include "game/AudioManager.h"
 #include "game/app/GameBattlefield.h"
 #include "terrain/TerrainManager.h"
+#include "tests/sound/FakeSoundDevice.h"
+#include "tests/sound/SoundFixtures.h"
+
+#include <set>
 
 namespace {
 
@@ -43,6 +49,57 @@ TEST_F(GameBattlefield, AMapThatCannotBeLoadedIsReported) {
   EXPECT_FALSE(field.LoadMap("no_such_map.map"));
   EXPECT_TRUE(log.Has({"Map no_such_map.map", "not found"})) << log.All();
   EXPECT_EQ(terrain.GetPathFinder(), nullptr);
+}
+
+// Every file is a sound whose first bytes are its name's.
+class NamedSounds : public CTPAudioManager::FileSource {
+ public:
+  std::unique_ptr<platform::SoundInput> Open(const std::string& file) override {
+    return std::make_unique<MemoryInput>(file);
+  }
+};
+
+uint32_t gNow = 10000;
+uint32_t Now() { return gNow; }
+
+// The heads of the sounds the device plays now.
+std::multiset<std::string> Playing(const FakeSoundDevice& device) {
+  std::multiset<std::string> heads;
+  for (const FakeSoundDevice::Channel& channel : device.channels)
+    if (channel.playing) heads.insert(device.sounds[static_cast<size_t>(channel.sound - 1)].head);
+  return heads;
+}
+
+// A level start whose music differs from the track playing stops that track
+// rather than looping both at once (a plain request would leave it on); the
+// track already playing, asked for again, starts over, still alone.
+TEST(GameBattlefieldMusic, ALevelsTrackReplacesTheOneBeforeAndTheSameTrackStartsOver) {
+  CTPAudioManager sounds(std::make_unique<NamedSounds>(), Now);
+  auto owned = std::make_unique<FakeSoundDevice>();
+  const FakeSoundDevice& device = *owned;
+  ASSERT_TRUE(sounds.Init(std::move(owned)));
+  sounds.SetMusicVolume(0.5f);
+  sounds.SetSoundVolume(0.25f);
+  CGAGameBattlefield field;
+
+  field.PlayMusic("lev1.wav");
+  EXPECT_EQ(Playing(device), (std::multiset<std::string>{"lev1"}));
+  ASSERT_EQ(device.sounds.size(), 1u);
+  EXPECT_TRUE(device.sounds[0].options.loop);
+  EXPECT_TRUE(device.sounds[0].options.stream);
+  EXPECT_FLOAT_EQ(device.channels[0].volume, 0.5f);  // the music's master, not the effects'
+
+  gNow += 1000;
+  field.PlayMusic("lev2.wav");
+  EXPECT_EQ(Playing(device), (std::multiset<std::string>{"lev2"}));
+
+  for (uint32_t later : {1000u, 50u}) {  // long after, and within the sound manager's reuse time
+    gNow += later;
+    const int plays = device.plays;
+    field.PlayMusic("lev2.wav");
+    EXPECT_EQ(device.plays, plays + 1) << later;
+    EXPECT_EQ(Playing(device), (std::multiset<std::string>{"lev2"})) << later;
+  }
 }
 
 }  // namespace

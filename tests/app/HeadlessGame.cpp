@@ -82,12 +82,12 @@ class HeadlessGame::Field : public CGAGameBattlefield {
     return CGAGameBattlefield::CellHasPlayerUnit(cellX, cellZ);
   }
   void SpawnUnit(const std::string& type, int side, int x, int z, bool hasGoal, int goalX, int goalZ) override {
-    if (side == kSidePlayer) ++reinforcementsArrived;
+    if (side == kSidePlayer) reinforcements.emplace_back(x, z);
     CGAGameBattlefield::SpawnUnit(type, side, x, z, hasGoal, goalX, goalZ);
   }
 
   int reinforcementsDrawn = 0;
-  int reinforcementsArrived = 0;
+  std::vector<std::pair<int, int>> reinforcements;  // where they came
 };
 
 HeadlessGame::HeadlessGame() {
@@ -159,7 +159,20 @@ CGAGUIMain& HeadlessGame::Screen() const { return *mGui->GetMainScreen(); }
 
 int HeadlessGame::ReinforcementsDrawn() const { return mField->reinforcementsDrawn; }
 
-int HeadlessGame::ReinforcementsArrived() const { return mField->reinforcementsArrived; }
+int HeadlessGame::ReinforcementsArrived() const { return static_cast<int>(mField->reinforcements.size()); }
+
+int HeadlessGame::ReinforcementsInView() const {
+  // A unit is about a grid cell wide on screen: its middle stays that far
+  // inside the window's edges.
+  const float margin = 40;
+  int seen = 0;
+  for (const auto& place : mField->reinforcements) {
+    float px, py;
+    seen += ScreenPoint(static_cast<float>(place.first), static_cast<float>(place.second), &px, &py) &&
+            px > margin && px < kWindowWidth - margin && py > margin && py < kWindowHeight - margin;
+  }
+  return seen;
+}
 
 namespace {
 

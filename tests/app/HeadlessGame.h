@@ -50,10 +50,11 @@ class HeadlessGame {
 
   CGAGUIMain& Screen() const;
   // The units waves sent to the player's side: the places drawn for them,
-  // and those that came (a place in a cell the player's side holds is
-  // skipped).
+  // those that came (a place in a cell the player's side holds is skipped),
+  // and those of them that came where the start view shows them whole.
   int ReinforcementsDrawn() const;
   int ReinforcementsArrived() const;
+  int ReinforcementsInView() const;
   CGAUnitManager& Units() const { return *mUnits; }
   CGATerrainManager& Terrain() const { return *mTerrain; }
 

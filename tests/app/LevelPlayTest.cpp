@@ -143,9 +143,11 @@ struct Outcome {
   int gameMs = 0;
   int longestQuietMs = 0;
   int placed = 0;
-  // Units waves sent to the player's side, and those that came.
+  // Units waves sent to the player's side, those that came, and those of
+  // them in the start view.
   int reinforcementsDrawn = 0;
   int reinforcementsArrived = 0;
+  int reinforcementsInView = 0;
 };
 
 class LevelPlay {
@@ -191,6 +193,7 @@ class LevelPlay {
     outcome.longestQuietMs = watch.LongestQuietMs();
     outcome.reinforcementsDrawn = game.ReinforcementsDrawn();
     outcome.reinforcementsArrived = game.ReinforcementsArrived();
+    outcome.reinforcementsInView = game.ReinforcementsInView();
     return outcome;
   }
 
@@ -317,16 +320,20 @@ std::string Describe(const Outcome& o) {
          std::to_string(o.gameMs / 1000) + " s of play, " + std::to_string(o.placed) +
          " units placed, no unit died, came, went or stepped for at most " +
          std::to_string(o.longestQuietMs / 1000) + " s, " + std::to_string(o.reinforcementsArrived) + " of " +
-         std::to_string(o.reinforcementsDrawn) + " reinforcements came";
+         std::to_string(o.reinforcementsDrawn) + " reinforcements came, " + std::to_string(o.reinforcementsInView) +
+         " in view";
 }
 
-// Whatever the plan, every reinforcement a wave sends arrives: the levels
-// send them where a player's units do not stand.
+// Whatever the plan, every reinforcement a wave sends arrives, and where the
+// player sees it: the levels send them inside the start view, where a
+// player's units do not stand.
 Outcome PlayOnce(int level, const Player& player, unsigned seed) {
   LevelPlay play(level, player, seed);
   EXPECT_TRUE(play.ok);
   const Outcome outcome = play.ok ? play.Play() : Outcome();
   EXPECT_EQ(outcome.reinforcementsArrived, outcome.reinforcementsDrawn)
+      << "level " << level + 1 << ", seed " << seed << ": " << Describe(outcome);
+  EXPECT_EQ(outcome.reinforcementsInView, outcome.reinforcementsArrived)
       << "level " << level + 1 << ", seed " << seed << ": " << Describe(outcome);
   return outcome;
 }

@@ -210,6 +210,21 @@ box_drawn() {
     awk "BEGIN{exit !($(convert "$WORK/box.png" -format '%[fx:standard_deviation]' info:) > 0.002)}"
 }
 
+# Starts a copy of the game (GAME, as start_game does) in the working folder,
+# its output in file OUT of the working folder, that is to end with a message
+# box: closes the box as a player does (BOX_NAME is its title) and waits up
+# to 30 s for the copy to end; BOX_CODE is its exit code.
+start_and_close_box() {
+  (cd "$WORK" && exec env ${GAME_PRELOAD:+LD_PRELOAD="$GAME_PRELOAD"} "${GAME:-$BUILD/yvek}" > "$1" 2>&1) &
+  boxed=$!
+  OTHER_PIDS=$boxed
+  close_box $boxed
+  wait_until 30 game_ended_pid $boxed || fail "the game did not end within 30 s of its box closing"
+  wait $boxed
+  BOX_CODE=$?
+  OTHER_PIDS=
+}
+
 # Closes the window and checks the game ends with exit code 0.
 close_game() {
   alive
@@ -240,4 +255,62 @@ start_level() {
   click 440 $((165 + 16 * $1))       # the level
   click 515 478                      # OK
   wait_for_text Ogre.log "Starting level $1 on map"
+}
+
+# --- Placing units in a level's start view. LEVEL is the index of the level
+# played (0 by default), UNIT the unit type placed (swordsman by default) and
+# SLOT its slot in the bar (0 by default, the first type chosen).
+LEVEL=0
+UNIT=swordsman
+SLOT=0
+
+# The window row of the middle of each lane in the start view.
+row_y() {
+  case $1 in
+    43) echo 172 ;; 45) echo 220 ;; 47) echo 272 ;; 49) echo 329 ;; 51) echo 392 ;; 53) echo 461 ;;
+    *) fail "no lane $1" ;;
+  esac
+}
+
+# The window column of ground x X in lane LANE in the start view: along a
+# lane the column grows evenly with x (x 41 at about 366, and 29 to 37
+# pixels a unit of x, more in the nearer lanes).
+column_x() {
+  case $2 in
+    43) c=370 s=29.5 ;; 45) c=369 s=30.7 ;; 47) c=367 s=32.2 ;; 49) c=366 s=33.7 ;; 51) c=364 s=35.3 ;;
+    53) c=362 s=36.8 ;; *) fail "no lane $2" ;;
+  esac
+  awk -v c="$c" -v s="$s" -v x="$1" 'BEGIN { printf "%d\n", c + s * (x - 41) }'
+}
+
+# The units of type UNIT placed in a lane since LOG_FROM.
+placed_in() {
+  log_since | grep -c "Placed $UNIT at [0-9]*, $1\$"
+}
+
+# Whether the game has logged one more placement in a lane than BEFORE.
+placed_more() {
+  [ "$(placed_in "$1")" -gt "$2" ]
+}
+
+# Puts a unit of type UNIT into lane Z at window column X (240 is world x 37,
+# 300 is 39): the bar icon, the point, a click, in one go. Clicks while the
+# icon cools down do nothing, so it tries again until the game logs the
+# placement or the level is won, every other time at column X2 when given (a
+# unit may stand at X by then); for up to 90 s.
+place() {
+  y=$(row_y "$2")
+  before=$(placed_in "$2")
+  column=$1
+  until_placed=$(( $(date +%s) + 90 ))
+  while [ "$(date +%s)" -lt "$until_placed" ]; do
+    in_time "placing a $UNIT in lane $2"
+    x xdotool mousemove --window "$WID" $((174 + 75 * SLOT)) 39 click --window "$WID" 1 \
+      mousemove --window "$WID" "$column" "$y" click --window "$WID" 1
+    wait_until 1 placed_more "$2" "$before" && return 0
+    log_holds "Level $LEVEL lost" && fail "lost while placing a $UNIT in lane $2"
+    log_holds "Level $LEVEL won" && return 0
+    [ -n "${3:-}" ] && { [ "$column" = "$1" ] && column=$3 || column=$1; }
+  done
+  fail "no $UNIT placed in lane $2 within 90 s"
 }

@@ -31,46 +31,6 @@ wait_for_panel() {
   wait_until 60 shows_panel "$1" || fail "no end panel in $1 within 60 s"
 }
 
-# The window row of the middle of each lane in the start view.
-row_y() {
-  case $1 in
-    43) echo 172 ;; 45) echo 220 ;; 47) echo 272 ;; 49) echo 329 ;; 51) echo 392 ;; 53) echo 461 ;;
-    *) fail "no lane $1" ;;
-  esac
-}
-
-# The swordsmen placed in a lane in the current try.
-placed_in() {
-  log_since | grep -c "Placed swordsman at [0-9]*, $1\$"
-}
-
-# Whether the game has logged one more placement in a lane than BEFORE.
-placed_more() {
-  [ "$(placed_in "$1")" -gt "$2" ]
-}
-
-# Puts a swordsman into lane Z at window column X (240 is world x 37, 300 is
-# 39): the bar icon, the point, a click, in one go. Clicks while the icon
-# cools down do nothing, so it tries again until the game logs the placement
-# or the level is won, every other time at column X2 when given (a unit may
-# stand at X by then); for up to 90 s.
-place() {
-  y=$(row_y "$2")
-  before=$(placed_in "$2")
-  column=$1
-  until_placed=$(( $(date +%s) + 90 ))
-  while [ "$(date +%s)" -lt "$until_placed" ]; do
-    in_time "placing a swordsman in lane $2"
-    x xdotool mousemove --window "$WID" 174 39 click --window "$WID" 1 \
-      mousemove --window "$WID" "$column" "$y" click --window "$WID" 1
-    wait_until 1 placed_more "$2" "$before" && return 0
-    log_holds "Level 0 lost" && fail "lost while placing in lane $2"
-    log_holds "Level 0 won" && return 0
-    [ -n "${3:-}" ] && { [ "$column" = "$1" ] && column=$3 || column=$1; }
-  done
-  fail "no swordsman placed in lane $2 within 90 s"
-}
-
 # From the recruit panel of a try: the swordsman, then OK.
 recruit() {
   wait_for_log "Recruit panel open"

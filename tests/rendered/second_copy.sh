@@ -22,17 +22,10 @@ files_now() { (cd "$WORK" && stat -c '%n %s %y' record.xml save save/*); }
 files_now > "$WORK/files.before"
 cp "$WORK/Ogre.log" "$WORK/log.before"
 
-(cd "$WORK" && exec "$BUILD/yvek" > second.out 2>&1) &
-second=$!
-OTHER_PIDS=$second
 SHOTS=second-copy
-close_box $second
+start_and_close_box second.out
 [ "$BOX_NAME" = "Yvek" ] || fail "the box is titled \"$BOX_NAME\", not with the game's name"
-wait_until 30 game_ended_pid $second || fail "the second copy did not end within 30 s of its box closing"
-wait $second
-code=$?
-OTHER_PIDS=
-[ "$code" -eq 1 ] || fail "the second copy ended with code $code"
+[ "$BOX_CODE" -eq 1 ] || fail "the second copy ended with code $BOX_CODE"
 grep -q "游戏已经在这个文件夹中运行" "$WORK/second.out" || fail "the second copy did not say why it ended: $(cat "$WORK/second.out")"
 files_now | diff "$WORK/files.before" - || fail "the second copy touched the player list or the save folder"
 cmp -s -n "$(wc -c < "$WORK/log.before")" "$WORK/log.before" "$WORK/Ogre.log" ||

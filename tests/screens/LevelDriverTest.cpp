@@ -218,6 +218,9 @@ TEST_F(Driver, ARecruitWaveOpensThePanelAndPausesAtTheNextFrame) {
   EXPECT_TRUE(driver.Frame(200).recruitOpened);
 }
 
+// Progress becomes the level after the won one, not one more than it was:
+// the first level won again after the second pays its gold and leaves
+// Progress at 2 (adding one would open a level never reached).
 TEST_F(Driver, VictoryPaysOnceAndRaisesProgressToTheLevelAfterTheWonOne) {
   Begin({Level({}), Level({}), Level({})}, 1);
   EXPECT_EQ(PlayerRecord.Progress, 1);

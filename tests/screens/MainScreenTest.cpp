@@ -535,11 +535,15 @@ class Placing : public MainScreen {
   }
 };
 
+// The preview stands under the mouse from the icon click on, before the
+// mouse moves: it never shows where the unit was made.
 TEST_F(Placing, AnIconPicksUpAPreviewThatFollowsTheMouseOnTheGrid) {
   ClickSlot(0);
   CGAUnit* held = screen->GetHeldUnit();
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(*held->GetType(), kUnitPreview);
+  EXPECT_EQ(held->GetPosition().x, 11);
+  EXPECT_EQ(held->GetPosition().z, 7);
   EXPECT_TRUE(screen->GetSelectMarker()->getAttachedObject(0)->isVisible());
   MoveMouse(200, 150);
   EXPECT_EQ(battlefield.lastPickPoint, Ogre::Vector2(0.25f, 0.25f));
@@ -705,6 +709,8 @@ TEST_F(Placing, DeleteModeRemovesThePlayersUnitsOnly) {
   EXPECT_EQ(LevelSilver, 1500);  // no silver back
 }
 
+// Paused by the settings, a bar icon neither picks up a unit nor goes back
+// to the recruit panel: only a recruit panel that is up takes types back.
 TEST_F(Placing, NothingHappensOnTheViewWhilePaused) {
   Click(W("root/main"));
   ClickSlot(0);

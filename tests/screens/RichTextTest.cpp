@@ -153,9 +153,13 @@ TEST(RichText, PicturesStandOnTheLineAndWaitForRoom) {
   EXPECT_EQ(Pieces(*tall), (P{"a@0,24", "#@8,24", "b@40,24", "c@0,42"}));
   EXPECT_EQ(tall->size, CEGUI::Sizef(48, 42 + 18));
 
-  // No room left on the line: the picture opens the next one.
+  // No room left on the line: the picture opens the next one, also when
+  // nothing follows it.
   auto late = LayOut("abc{image,set:Icons image:Tall}d", 40);
   EXPECT_EQ(Pieces(*late), (P{"abc@0,0", "#@0,42", "d@32,42"}));
+  auto last = LayOut("abc{image,set:Icons image:Tall}", 40);
+  EXPECT_EQ(Pieces(*last), (P{"abc@0,0", "#@0,42"}));
+  EXPECT_EQ(last->size, CEGUI::Sizef(32, 42 + 18));
 
   // A picture crowding out the character after it takes a line of its own.
   auto crowded = LayOut("a{image,set:Icons image:Tall}b", 38);
