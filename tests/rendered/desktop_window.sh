@@ -23,8 +23,7 @@ SHOTS=desktop
 set -- $(x xdotool getdisplaygeometry)
 [ "$1x$2" = 1280x1024 ] || fail "the test needs a 1280 x 1024 screen, not $1 x $2"
 
-mkdir -p "$WORK/main"
-cp "$(dirname "$0")/../../data/main/"* "$WORK/main/"
+copy_main_data
 iconv -f UTF-8 -t GBK > "$WORK/main/level_1.xml" <<'EOF'
 <levels>
   <level id="demo_flat.map" money="1500" food="0" name="第一关 初战平原" music="level_music.wav"
@@ -44,7 +43,6 @@ iconv -f UTF-8 -t GBK > "$WORK/main/level_1.xml" <<'EOF'
   </level>
 </levels>
 EOF
-sed -i "s|^FileSystem=.*/data/main\$|FileSystem=$WORK/main|" "$WORK/resources.cfg"
 
 # openbox on the test's own X server, its files in the working folder.
 XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable > "$WORK/openbox.out" 2>&1 &

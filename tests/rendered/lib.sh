@@ -32,6 +32,13 @@ fail() {
   exit 1
 }
 
+# Gives the test its own copy of the game's level data (the "Main" folder),
+# which the game then reads instead, so that the test may change it.
+copy_main_data() {
+  cp -r "$(sed -n 's|^FileSystem=\(.*/data/main\)$|\1|p' "$WORK/resources.cfg")" "$WORK/main"
+  sed -i "s|^FileSystem=.*/data/main\$|FileSystem=$WORK/main|" "$WORK/resources.cfg"
+}
+
 # Starts the game in the working folder and sets WID to its window. GAME
 # names another build of the game to run on the build folder's data, with
 # GAME_PRELOAD the libraries to preload into it (into the game alone: the X

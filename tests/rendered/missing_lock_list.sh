@@ -7,9 +7,8 @@
 . "$(dirname "$0")/lib.sh"
 
 # The shipped level data without the unlock list.
-cp -r "$(sed -n 's|^FileSystem=\(.*/data/main\)$|\1|p' "$WORK/resources.cfg")" "$WORK/main"
+copy_main_data
 rm "$WORK/main/lock.xml"
-sed -i "s|^FileSystem=.*/data/main$|FileSystem=$WORK/main|" "$WORK/resources.cfg"
 SHOTS=missing-lock-list
 
 start_and_close_box game.out

@@ -6,9 +6,8 @@
 . "$(dirname "$0")/lib.sh"
 
 # The shipped levels with the first one's map renamed to one that is not there.
-cp -r "$(sed -n 's|^FileSystem=\(.*/data/main\)$|\1|p' "$WORK/resources.cfg")" "$WORK/main"
+copy_main_data
 sed -i '0,/id="demo_flat.map"/s//id="no_such_map.map"/' "$WORK/main/level_1.xml"
-sed -i "s|^FileSystem=.*/data/main$|FileSystem=$WORK/main|" "$WORK/resources.cfg"
 NOTICE=480x96+160+252
 SHOTS=missing-map
 

@@ -14,8 +14,7 @@
 # neither ends nor changes while the test looks.
 . "$(dirname "$0")/lib.sh"
 
-mkdir -p "$WORK/main"
-cp "$(dirname "$0")/../../data/main/"* "$WORK/main/"
+copy_main_data
 iconv -f UTF-8 -t GBK > "$WORK/main/level_1.xml" <<'EOF'
 <levels>
   <level id="demo_flat.map" money="1500" food="0" name="第一关 初战平原" music="level_music.wav"
@@ -35,7 +34,6 @@ iconv -f UTF-8 -t GBK > "$WORK/main/level_1.xml" <<'EOF'
   </level>
 </levels>
 EOF
-sed -i "s|^FileSystem=.*/data/main\$|FileSystem=$WORK/main|" "$WORK/resources.cfg"
 
 keep() {
   cp "$WORK/shot.png" "$BUILD/rendered-settings-$1.png"
