@@ -23,26 +23,7 @@ SHOTS=desktop
 set -- $(x xdotool getdisplaygeometry)
 [ "$1x$2" = 1280x1024 ] || fail "the test needs a 1280 x 1024 screen, not $1 x $2"
 
-copy_main_data
-iconv -f UTF-8 -t GBK > "$WORK/main/level_1.xml" <<'EOF'
-<levels>
-  <level id="demo_flat.map" money="1500" food="0" name="第一关 初战平原" music="level_music.wav"
-         win="平原守住了！" defeat="平原失守了……" gold_rat="100" silver_rat="0">
-    <des>测试用的关卡。</des>
-    <units/>
-    <assaults>
-      <assault time="1" recruit="0" stop="0" text="" sound=""
-               x="48" y="48" width="0" height="0" t_x="0" t_y="0">
-        <enemy id="goblin" num="1"/>
-      </assault>
-      <assault time="8" recruit="0" stop="0" text="" sound=""
-               x="48" y="44" width="0" height="0" t_x="0" t_y="0">
-        <enemy id="goblin" num="1"/>
-      </assault>
-    </assaults>
-  </level>
-</levels>
-EOF
+write_goblin_level 0 8 44
 
 # openbox on the test's own X server, its files in the working folder.
 XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable > "$WORK/openbox.out" 2>&1 &

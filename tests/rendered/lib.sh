@@ -39,6 +39,33 @@ copy_main_data() {
   sed -i "s|^FileSystem=.*/data/main\$|FileSystem=$WORK/main|" "$WORK/resources.cfg"
 }
 
+# Makes the test's own level data (copy_main_data) with level 1 cut down to
+# one goblin standing at (48, 48), its wave opening the recruit panel when
+# RECRUIT is 1, and a second goblin at SECOND_Y after SECOND_TIME s of game
+# time: write_goblin_level RECRUIT SECOND_TIME SECOND_Y.
+write_goblin_level() {
+  copy_main_data
+  iconv -f UTF-8 -t GBK > "$WORK/main/level_1.xml" <<EOF
+<levels>
+  <level id="demo_flat.map" money="1500" food="0" name="第一关 初战平原" music="level_music.wav"
+         win="平原守住了！" defeat="平原失守了……" gold_rat="100" silver_rat="0">
+    <des>测试用的关卡。</des>
+    <units/>
+    <assaults>
+      <assault time="1" recruit="$1" stop="0" text="" sound=""
+               x="48" y="48" width="0" height="0" t_x="0" t_y="0">
+        <enemy id="goblin" num="1"/>
+      </assault>
+      <assault time="$2" recruit="0" stop="0" text="" sound=""
+               x="48" y="$3" width="0" height="0" t_x="0" t_y="0">
+        <enemy id="goblin" num="1"/>
+      </assault>
+    </assaults>
+  </level>
+</levels>
+EOF
+}
+
 # Starts the game in the working folder and sets WID to its window. GAME
 # names another build of the game to run on the build folder's data, with
 # GAME_PRELOAD the libraries to preload into it (into the game alone: the X

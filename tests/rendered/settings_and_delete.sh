@@ -14,26 +14,7 @@
 # neither ends nor changes while the test looks.
 . "$(dirname "$0")/lib.sh"
 
-copy_main_data
-iconv -f UTF-8 -t GBK > "$WORK/main/level_1.xml" <<'EOF'
-<levels>
-  <level id="demo_flat.map" money="1500" food="0" name="第一关 初战平原" music="level_music.wav"
-         win="平原守住了！" defeat="平原失守了……" gold_rat="100" silver_rat="0">
-    <des>测试用的关卡。</des>
-    <units/>
-    <assaults>
-      <assault time="1" recruit="1" stop="0" text="" sound=""
-               x="48" y="48" width="0" height="0" t_x="0" t_y="0">
-        <enemy id="goblin" num="1"/>
-      </assault>
-      <assault time="100000" recruit="0" stop="0" text="" sound=""
-               x="48" y="48" width="0" height="0" t_x="0" t_y="0">
-        <enemy id="goblin" num="1"/>
-      </assault>
-    </assaults>
-  </level>
-</levels>
-EOF
+write_goblin_level 1 100000 48
 
 keep() {
   cp "$WORK/shot.png" "$BUILD/rendered-settings-$1.png"
