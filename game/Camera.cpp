@@ -102,8 +102,9 @@ const Ogre::Ray& CGACamera::GetPickRay(float x, float y) {
 
 bool CGACamera::WorldToScreen(const Ogre::Vector3& world, Ogre::Vector3* screen) const {
   const Ogre::Vector4 clip = mCamera->getProjectionMatrix() * (mCamera->getViewMatrix() * Ogre::Vector4(world));
-  // Behind the camera w turns negative and the division would mirror the
-  // point onto the screen.
+  // Refuses any w <= 0, not only w == 0 as the plain rule does: behind the
+  // camera w turns negative and the division would mirror the point onto
+  // the screen, where a label would stand at a wrong place.
   if (clip.w <= 0) return false;
   const float x = clip.x / clip.w, y = clip.y / clip.w, z = clip.z / clip.w;
   *screen = Ogre::Vector3(x * 0.5f + 0.5f, 1.0f - (y * 0.5f + 0.5f), z * 0.5f + 0.5f);

@@ -208,8 +208,7 @@ void CGAGUIMain::ResetLevel() {
     for (const UnlockEntry& entry : ReadUnlockList()) mRecruit->AddUnitIcon(entry.id, false);
   mDriver.Reset();
   if (mDriver.GetLevel()) GetWindow("root/cent")->setText(ToCEGUIString(mDriver.ProgressText(0)));
-  if (mHovered) mBattlefield.SetHighlight(mHovered, false);
-  mHovered = nullptr;
+  ClearHovered();
   mPicked = nullptr;
   DropHeldUnit();
   mMessageMs = 0;

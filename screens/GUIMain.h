@@ -112,6 +112,8 @@ class CGAGUIMain : public CGAGUIIconEx::Listener, public CGAGUICommon {
   // is or in the place of the unit it uses up.
   void PlaceHeld(CGAUnit* replaced);
   void Cancel();
+  // Takes the "about to be removed" highlight off the unit under the mouse.
+  void ClearHovered();
   void ForgetGoneUnits();
 
   CGAGameHost& mHost;

@@ -66,6 +66,10 @@ bool CGAGUIMain::OnIconClick(const CEGUI::EventArgs&, CGAGUIIconEx* icon) {
   if (!mHeld) return true;
   mHeld->SetType(kUnitPreview);
   if (mSelectMarker) mSelectMarker->setVisible(true);
+  // Ending delete mode here also takes the highlight off the unit under the
+  // mouse, as Cancel does, where the plain rule leaves it: left on, it would
+  // say that a unit is about to be removed while the player places another.
+  ClearHovered();
   mDeleteMode = false;
   if (mDeleteMarker) mDeleteMarker->setVisible(false);
   // Placed under the mouse at once rather than at the next mouse move, so the
@@ -103,8 +107,7 @@ void CGAGUIMain::FollowMouse(const CEGUI::Vector2f& mouse) {
       mSelectMarker->setScale(ReachMarkerScale(mHeld->GetInt(kSlotRange), mHeld->GetInt(kSlotLaneSpan)));
     }
   } else if (mDeleteMode) {
-    if (mHovered) mBattlefield.SetHighlight(mHovered, false);
-    mHovered = nullptr;
+    ClearHovered();
     if (mPicked && mPicked->GetInt(kSlotSide) == kSidePlayer) {
       mHovered = mPicked;
       mBattlefield.SetHighlight(mHovered, true);
@@ -204,9 +207,13 @@ void CGAGUIMain::CollectPickUp(CGAUnit* pickUp) {
   mBattlefield.PlaySound("gold.wav");
 }
 
-void CGAGUIMain::Cancel() {
+void CGAGUIMain::ClearHovered() {
   if (mHovered) mBattlefield.SetHighlight(mHovered, false);
   mHovered = nullptr;
+}
+
+void CGAGUIMain::Cancel() {
+  ClearHovered();
   mDeleteMode = false;
   DropHeldUnit();
   if (mDeleteMarker) mDeleteMarker->setVisible(false);

@@ -133,6 +133,8 @@ TEST_F(CameraView, FollowsAUnitUntilItGoesAway) {
   ExpectNear(controller->GetLookAt(), Ogre::Vector3(12, 1, 20));
 }
 
+// Any w <= 0 is refused, not only w == 0: a point behind the camera would
+// otherwise be mirrored onto the screen and a label drawn at a wrong place.
 TEST_F(CameraView, PointsBehindTheCameraAreOffScreen) {
   const Ogre::Vector3 behind = Eye() + (Eye() - kStartLookAt);
   Ogre::Vector3 screen(-7, -7, -7);

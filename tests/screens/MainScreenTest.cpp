@@ -709,6 +709,24 @@ TEST_F(Placing, DeleteModeRemovesThePlayersUnitsOnly) {
   EXPECT_EQ(LevelSilver, 1500);  // no silver back
 }
 
+// A bar icon clicked in delete mode ends it and takes the "about to be
+// removed" highlight off the unit under the mouse, which nothing else would
+// do while a unit is held.
+TEST_F(Placing, AnIconClickEndsDeleteModeAndItsHighlight) {
+  CGAUnit* mine = battlefield.CreateUnit("farmer");
+  mine->SetInt(kSlotSide, 1);
+  battlefield.pickAt = battlefield.pickByRay = mine;
+  Click(W("root/delete"));
+  MoveMouse(310, 300);
+  ASSERT_EQ(battlefield.highlighted.count(mine), 1u);
+  ClickSlot(0);
+  EXPECT_FALSE(screen->IsDeleteMode());
+  EXPECT_NE(screen->GetHeldUnit(), nullptr);
+  EXPECT_TRUE(battlefield.highlighted.empty());
+  MoveMouse(320, 300);
+  EXPECT_TRUE(battlefield.highlighted.empty());
+}
+
 // Paused by the settings, a bar icon neither picks up a unit nor goes back
 // to the recruit panel: only a recruit panel that is up takes types back.
 TEST_F(Placing, NothingHappensOnTheViewWhilePaused) {
