@@ -126,7 +126,7 @@ std::pair<bool, float> CGACollisionManager::RayPick(const Ogre::Ray& ray, bool w
     // units stand on it, so the mouse must find it where they stand.
     if (!(flags & kGroundFlag) || (flags & ~kAllStaticFlags)) continue;
     auto* entity = static_cast<Ogre::Entity*>(object);
-    // Departs from a later entry's hit replacing the result: the engine's order is no order, the nearest hit is.
+    // Departs from a later entry's hit replacing the result: the engine's results come in no order; the nearest wins.
     hit |= NearestHit(*entity, GetMeshTriangles(entity, wholeMeshes ? "" : "collide"), ray, best);
   }
   return {hit, hit ? best : 0.0f};
