@@ -109,6 +109,9 @@ void PSystemState::RunAfterRemoval(PParticleGroup& group, PKillActionBase& kille
   size_t start = 0;
   do {
     const size_t end = killer.Walk(group, start, start + SetSize());
+    // Everything past the survivors died: run one after the other, the run
+    // would have stopped at them, so no empty set follows.
+    if (end == start && start > 0) break;
     try {
       for (auto it = first; it != last; ++it) {
         (*it)->dt = dt;

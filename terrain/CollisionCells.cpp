@@ -5,6 +5,7 @@
 
 namespace CollisionCells {
 
+// Departs from truncating toward zero with one test of the whole index: x in (-4, 0) is off the map, not in column 0.
 int IndexAt(float x, float z) {
   const float extent = kCellsPerSide * kCellSize;
   if (!(x >= 0.0f && x < extent && z >= 0.0f && z < extent)) return -1;

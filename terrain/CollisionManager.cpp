@@ -126,6 +126,7 @@ std::pair<bool, float> CGACollisionManager::RayPick(const Ogre::Ray& ray, bool w
     // units stand on it, so the mouse must find it where they stand.
     if (!(flags & kGroundFlag) || (flags & ~kAllStaticFlags)) continue;
     auto* entity = static_cast<Ogre::Entity*>(object);
+    // Departs from a later entry's hit replacing the result: the engine's results come in no order; the nearest wins.
     hit |= NearestHit(*entity, GetMeshTriangles(entity, wholeMeshes ? "" : "collide"), ray, best);
   }
   return {hit, hit ? best : 0.0f};
@@ -138,6 +139,7 @@ bool CGACollisionManager::RayPickGrid(Ogre::Vector3& point, const Ogre::Ray& ray
   bool hit = false;
   for (Ogre::Entity* entity : mCells[size_t(cell)].Lists[useTall ? kTallList : kGroundList]) {
     if (!ray.intersects(entity->getWorldBoundingBox(true)).first) continue;
+    // Departs from a later candidate's hit overwriting the point: the nearest surface wins whatever the filing order.
     hit |= NearestHit(*entity, GetMeshTriangles(entity, useTall ? "" : "collide"), ray, best);
   }
   if (hit) point = ray.getPoint(best);

@@ -96,6 +96,7 @@ class CGACollisionManager : public Ogre::Singleton<CGACollisionManager> {
   };
   std::vector<Cell> mCells;
   // Keyed by mesh handle and whether only "collide" sub-meshes count.
+  // Departs from keying by mesh alone, where the first filter would decide a mesh's triangles for every later test.
   std::map<std::pair<unsigned long long, bool>, std::vector<Ogre::Vector3>> mTriangles;
   Ogre::SceneManager* mSceneManager;
   Ogre::RaySceneQuery* mQuery = nullptr;

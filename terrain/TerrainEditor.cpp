@@ -26,6 +26,14 @@ namespace {
 // Brush images are (2k + 1) pixels square for k up to this.
 constexpr int kLargestBrush = 15;
 
+// The blend map has this many texels a vertex along each axis.
+constexpr long long kBlendTexelsPerVertex = 4;
+
+// World units to the units of the brushes that take them: vertices (heights,
+// colour and light maps, terrain layers) lie Scale x Step apart, cells Step.
+unsigned VertexUnder(const CGAMapData& map, unsigned world) { return world / unsigned(map.Scale * map.Step); }
+unsigned CellUnder(const CGAMapData& map, unsigned world) { return world / unsigned(map.Step); }
+
 // The tiles a brush changed, in the order first touched, each once.
 class TouchedTiles {
  public:
@@ -88,9 +96,9 @@ void CGATerrainManager::SetBrushShape(bool round) { mActiveBrushes = round ? &mR
 void CGATerrainManager::BrushHeights(unsigned x, unsigned z, int size,
                                      const std::function<uint32_t(uint32_t)>& change) {
   if (mMap.Heights.empty()) return;
-  const unsigned cell = unsigned(mMap.Scale * mMap.Step), sizeX = mMap.GridSizeX(), sizeZ = mMap.GridSizeZ();
+  const unsigned sizeX = mMap.GridSizeX(), sizeZ = mMap.GridSizeZ();
   TouchedTiles touched(*this);
-  ForEachBrushVertex(std::min(x / cell, sizeX), std::min(z / cell, sizeZ), size, sizeX, sizeZ,
+  ForEachBrushVertex(std::min(VertexUnder(mMap, x), sizeX), std::min(VertexUnder(mMap, z), sizeZ), size, sizeX, sizeZ,
                      [&](unsigned vx, unsigned vz) {
                        uint32_t& height = mMap.Heights[size_t(vz) * sizeX + vx];
                        height = change(height);
@@ -115,8 +123,8 @@ void CGATerrainManager::BrushTargetHeight(unsigned x, unsigned z, int size, unsi
 }
 
 void CGATerrainManager::BrushFlatten(unsigned x, unsigned z, int size, unsigned amount) {
-  const unsigned cell = unsigned(mMap.Scale * mMap.Step);
-  const unsigned cx = std::min(x / cell, mMap.GridSizeX()), cz = std::min(z / cell, mMap.GridSizeZ());
+  const unsigned cx = std::min(VertexUnder(mMap, x), mMap.GridSizeX());
+  const unsigned cz = std::min(VertexUnder(mMap, z), mMap.GridSizeZ());
   const unsigned target = RawHeightAt(int(cx), int(cz));
   BrushTargetHeight(x, z, size, amount, target);
 }
@@ -134,8 +142,8 @@ void CGATerrainManager::PaintCells(unsigned x, unsigned z, int size, uint8_t val
   if (auto known = mLogicColours.find(value); logic && known != mLogicColours.end()) colour = known->second;
   CGACoverageMap* overlay = mObstacleOverlay.get();
   if (overlay) overlay->SelectLayer(logic ? 2 : 0);
-  const unsigned sizeX = mMap.WorldSizeX(), sizeZ = mMap.WorldSizeZ(), step = unsigned(mMap.Step);
-  const long long cx = std::min(x / step, sizeX - 1), cz = std::min(z / step, sizeZ - 1);
+  const unsigned sizeX = mMap.WorldSizeX(), sizeZ = mMap.WorldSizeZ();
+  const long long cx = std::min(CellUnder(mMap, x), sizeX - 1), cz = std::min(CellUnder(mMap, z), sizeZ - 1);
   const int reach = int(std::min<long long>(size, std::max(sizeX, sizeZ))) + 1;
   bool changed = false;
   for (int i = -reach; i <= reach; ++i) {
@@ -172,8 +180,8 @@ void CGATerrainManager::PaintCoverage(CGACoverageMap* map, unsigned x, unsigned 
                                       const Ogre::ColourValue& colour, int amount) {
   const Ogre::Image* brush = BrushImage(size);
   if (!map || !brush) return;
-  // One texel a vertex, two world units apart on the game's maps.
-  const long long cx = x / 2, cz = z / 2;
+  // One texel a vertex. Departs from centre trunc(x x 0.5), right only where Scale x Step is 2: x is in world units.
+  const long long cx = VertexUnder(mMap, x), cz = VertexUnder(mMap, z);
   const int s = std::clamp(size, 0, kLargestBrush);
   const long long lastX = (long long)mMap.GridSizeX() - 1, lastZ = (long long)mMap.GridSizeZ() - 1;
   for (int i = 0; i <= 2 * s; ++i) {
@@ -209,8 +217,8 @@ void CGATerrainManager::BrushBlendAlpha(int x, int z, int size, const std::funct
   if (!material || !brush) return;
   CGACoverageMap& blend = *material->GetBlendMap();
   const int s = std::clamp(size, 0, kLargestBrush);
-  const long long lastX = std::min<long long>(4LL * mMap.GridSizeX(), blend.GetWidth()) - 1;
-  const long long lastZ = std::min<long long>(4LL * mMap.GridSizeZ(), blend.GetHeight()) - 1;
+  const long long lastX = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeX(), blend.GetWidth()) - 1;
+  const long long lastZ = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeZ(), blend.GetHeight()) - 1;
   for (int i = 0; i <= 2 * s; ++i) {
     for (int j = 0; j <= 2 * s; ++j) {
       // The row lies one texel lower than the column.
@@ -228,9 +236,8 @@ void CGATerrainManager::PaintTileLayer(float x, float z, int blendTexture, int s
   if (!material || !brush) return;
   const CGACoverageMap& blend = *material->GetBlendMap();
   const int s = std::clamp(size, 0, kLargestBrush);
-  const long long lastX = std::min<long long>(4LL * mMap.GridSizeX(), blend.GetWidth()) - 1;
-  const long long lastZ = std::min<long long>(4LL * mMap.GridSizeZ(), blend.GetHeight()) - 1;
-  const unsigned texelsPerVertex = 2 * unsigned(mMap.Scale * mMap.Step);
+  const long long lastX = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeX(), blend.GetWidth()) - 1;
+  const long long lastZ = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeZ(), blend.GetHeight()) - 1;
   long long x0 = 10000, z0 = 10000, x1 = 0, z1 = 0;
   TouchedTiles touched(*this);
   for (int i = 0; i <= 2 * s; ++i) {
@@ -239,7 +246,8 @@ void CGATerrainManager::PaintTileLayer(float x, float z, int blendTexture, int s
       // The painter moves bytes by at most 255 whatever the strength.
       const double weight = brush->getColourAt(size_t(i), size_t(j), 0).r;
       const int strength = int(std::clamp(weight * 10.0 * amount, -255.0, 255.0));
-      CGATerrainTile* tile = GetTileAt(unsigned(tx) / texelsPerVertex, unsigned(tz) / texelsPerVertex);
+      // Departs from vertex texel / (2 x Scale x Step): the blend map has 4 texels a vertex whatever the Scale.
+      CGATerrainTile* tile = GetTileAt(unsigned(tx / kBlendTexelsPerVertex), unsigned(tz / kBlendTexelsPerVertex));
       x0 = std::min(x0, tx);
       z0 = std::min(z0, tz);
       x1 = std::max(x1, tx);
@@ -256,14 +264,14 @@ void CGATerrainManager::PaintTileLayer(float x, float z, int blendTexture, int s
 void CGATerrainManager::PaintTileTexture(unsigned x, unsigned z, int layer, int size) {
   CGATerrainMaterial* material = mMap.Material.get();
   if (!material) return;
-  const unsigned cell = unsigned(mMap.Scale * mMap.Step);
   const bool paints = layer >= 0 && size_t(layer) < material->GetTextureCount();
   TouchedTiles touched(*this);
-  ForEachBrushVertex(x / cell, z / cell, size, mMap.GridSizeX(), mMap.GridSizeZ(), [&](unsigned vx, unsigned vz) {
-    if (paints) material->SetVertexLayer(int(vx), int(vz), layer);
-    else material->EraseVertex(int(vx), int(vz));
-    touched.AddAround(vx, vz);
-  });
+  ForEachBrushVertex(VertexUnder(mMap, x), VertexUnder(mMap, z), size, mMap.GridSizeX(), mMap.GridSizeZ(),
+                     [&](unsigned vx, unsigned vz) {
+                       if (paints) material->SetVertexLayer(int(vx), int(vz), layer);
+                       else material->EraseVertex(int(vx), int(vz));
+                       touched.AddAround(vx, vz);
+                     });
   touched.Rebuild(true);
 }
 

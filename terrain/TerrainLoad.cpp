@@ -171,6 +171,7 @@ void CGATerrainManager::BuildTiles() {
 }
 
 void CGATerrainManager::BuildGrass() {
+  // Departs from the current viewport's camera alone: that is the last one rendered, none before the first frame.
   Ogre::Camera* camera = nullptr;
   if (CGACamera* controller = CGACamera::getSingletonPtr()) camera = controller->GetCamera();
   else if (Ogre::Viewport* viewport = mSceneManager->getCurrentViewport()) camera = viewport->getCamera();

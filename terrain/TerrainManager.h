@@ -102,8 +102,10 @@ class CGATerrainManager : public Ogre::CompositorInstance::Listener, public Ogre
   Ogre::SceneNode* CreateStatic(const std::string& typeName, const Ogre::Vector3& position,
                                 const Ogre::Vector3& scale, const Ogre::Quaternion& orientation, bool deferred);
   // Into the bucket of BucketIndex(x / Scale / cells per tile, z / ...). A
-  // placement off the map's tiles is dropped with a log line; one on them
-  // with no bucket (a Step above 1) is made at once.
+  // placement off the map's tiles is dropped with a log line. With a Step
+  // above 1 that index runs past a row's last tile: a static in the far
+  // columns of a row files in a later row's bucket, and one whose index lies
+  // past the buckets' end is made at once.
   void QueueStatic(const std::string& typeName, const Ogre::Vector3& position, const Ogre::Vector3& scale,
                    const Ogre::Quaternion& orientation);
   // Makes every queued static now and drops the buckets.
@@ -239,7 +241,8 @@ class CGATerrainManager : public Ogre::CompositorInstance::Listener, public Ogre
   void PaintObstacle(unsigned x, unsigned z, int size, uint8_t value);
   // The overlay shows the obstacles (true) or nothing (false).
   void ShowObstacleMap(bool show);
-  // Moves the colour map's or light map's texels toward a colour.
+  // Moves the texels (one a vertex) of the colour map or light map round the
+  // vertex under (x, z) toward a colour.
   void PaintColourMap(unsigned x, unsigned z, int size, const Ogre::ColourValue& colour, int amount);
   void PaintLightMap(unsigned x, unsigned z, int size, const Ogre::ColourValue& colour, int amount);
   // The blend map's channel 3 up, or down to a floor; x and z in vertex

@@ -34,6 +34,7 @@ size_t CGATerrainManager::CellIndex(unsigned x, unsigned z) const {
   // Callers truncate world positions to int: one left of or above the map
   // arrives as a negative number made unsigned and reads the first column
   // or row, as one past the far edge reads the last.
+  // Departs from clamping a negative one to the last column: it lies beside the first, not past the far edge.
   const unsigned cx = int32_t(x) < 0 ? 0 : std::min(x, w - 1);
   const unsigned cz = int32_t(z) < 0 ? 0 : std::min(z, h - 1);
   return size_t(cz) * w + cx;

@@ -103,8 +103,9 @@ void CGATerrainManager::QueueStatic(const std::string& typeName, const Ogre::Vec
   }
   // The bucket only decides when the static is made, near the point the
   // camera looks at (Update finds it the same way, by Scale alone); it is
-  // placed by its own position. With a Step above 1 the far part of the map
-  // has no bucket: a static there is made now.
+  // placed by its own position. With a Step above 1 a static in the far
+  // columns of a row files in a later row's bucket, and one past the
+  // buckets' end has none: it is made now.
   const float tile = float(mMap.Scale) * float(mMap.CellsPerTile);
   const long long bucket = BucketIndex(position.x / tile, position.z / tile);
   if (bucket < 0) {

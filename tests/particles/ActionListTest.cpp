@@ -129,6 +129,30 @@ TEST(ActionList, ARemovalBeforeARunWalksEachSetJustAheadOfIt) {
   EXPECT_EQ(s.groups.GetGroupCount(), 4000u);
 }
 
+// The run's calls are those it gets after the removal has gone through the
+// group, also where the survivors fill their last set exactly and every
+// particle past them dies (3640 and 1820 of 5000): no empty set follows.
+TEST(ActionList, ARemovalBeforeARunCallsItOnTheSurvivorsSetsOnly) {
+  for (const float limit : {3640.0f, 1820.0f, 4000.0f, 0.0f, 5000.0f}) {
+    Calls together, apart;
+    OpenSystem fused;
+    fused.AddMany(5000);  // ages 0..4999; KillOld keeps those below the limit
+    fused.Recorded([&] {
+      fused.actions.KillOld(limit);
+      fused.state.SendAction(new ProbeAction("a", together));
+      fused.state.SendAction(new ProbeAction("b", together));
+    });
+    fused.lists.CallActionList(0);
+    OpenSystem separate;
+    separate.AddMany(5000);
+    separate.actions.KillOld(limit);
+    RecordProbes(separate, apart, {"a", "b"});
+    separate.lists.CallActionList(0);
+    EXPECT_EQ(together, apart) << "limit " << limit;
+    EXPECT_EQ(fused.groups.GetGroupCount(), separate.groups.GetGroupCount()) << "limit " << limit;
+  }
+}
+
 TEST(ActionList, ARemovalBeforeARunGivesWhatTheyGiveOneAfterTheOther) {
   auto fill = [](OpenSystem& s) {
     platform::SeedRand(9);

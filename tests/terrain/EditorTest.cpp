@@ -1,7 +1,7 @@
 // The terrain editor's operations on the demo map (64 x 64 vertices, Scale 2,
 // Step 1: vertex (vx, vz) stands at world (2 vx, 2 vz), cells are one world
-// unit), the stroke script of the map editing tool, and a scripted edit
-// saved and loaded again.
+// unit) and on the start screen's map (the same grid at Scale 4), the stroke
+// script of the map editing tool, and a scripted edit saved and loaded again.
 #include "SceneTestSupport.h"
 #include "game/FrameClock.h"
 #include "platform/CodePage.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -43,6 +44,13 @@ class TerrainEditing : public SceneFixture {
     groups.removeResourceLocation(brushes, "Main");
   }
   void LoadDemo() { ASSERT_TRUE(terrain->LoadMap("demo_full.map", 16)) << log.All(); }
+  // Vertex (vx, vz) stands at world (4 vx, 4 vz); 4 x 4 tiles of 16 cells.
+  void LoadStart() { ASSERT_TRUE(terrain->LoadMap("start.map", 16)) << log.All(); }
+  bool TileHoldsLayer(unsigned index, int layer) const {
+    for (const TerrainCellGroup& group : terrain->GetTiles()[index]->GetGroups())
+      if (std::count(group.LayerIds.begin(), group.LayerIds.end(), layer) > 0) return true;
+    return false;
+  }
   std::vector<uint32_t> Heights() const { return terrain->GetMapData().Heights; }
   uint32_t Height(unsigned vx, unsigned vz) const { return uint32_t(terrain->GetRawHeight(int(vx), int(vz))); }
   float TileTop(unsigned index) const {
@@ -238,15 +246,63 @@ TEST_F(TerrainEditing, LayerBrushesPaintAndEraseVertices) {
     EXPECT_EQ(material.GetPaintByte(vx, vz, 0), 3) << vx << ", " << vz;
   EXPECT_NE(material.GetPaintByte(11, 11, 0), 3);
   // The tile was regrouped: a cell group of its holds the new layer.
-  bool grouped = false;
-  for (const TerrainCellGroup& group : terrain->GetTiles()[0]->GetGroups())
-    grouped |= std::count(group.LayerIds.begin(), group.LayerIds.end(), 3) > 0;
-  EXPECT_TRUE(grouped);
+  EXPECT_TRUE(TileHoldsLayer(0, 3));
   // A layer past the map's textures (the eraser and four) erases.
   ASSERT_EQ(material.GetTextureCount(), 5u);
   terrain->PaintTileTexture(20, 20, 5, 0);
   EXPECT_EQ(material.GetPaintByte(10, 10, 0), 0);
   EXPECT_EQ(material.GetPaintByte(9, 10, 0), 3);
+}
+
+// Every stroke given in world units, through the map editing tool's script,
+// changes what lies under (100, 60) on a map whose vertices are 4 world
+// units apart: vertex (25, 15), or cell (100, 60). This pins our colour and
+// light brushes, which take world units like the others: the centre x x 0.5
+// would be vertex (50, 30), at world (200, 120), on this map.
+TEST_F(TerrainEditing, WorldStrokesPaintUnderThemselvesOnAScaleFourMap) {
+  LoadStart();
+  ASSERT_EQ(terrain->GetMapData().Scale * terrain->GetMapData().Step, 4);
+  // What a stroke changes, read at a world point.
+  using Probe = std::function<Ogre::Vector3(unsigned x, unsigned z)>;
+  const Probe height = [&](unsigned x, unsigned z) { return Ogre::Vector3(float(Height(x / 4, z / 4))); };
+  const Probe colour = [&](unsigned x, unsigned z) { return Texel(*terrain->GetColourMap(), x / 4, z / 4); };
+  const Probe light = [&](unsigned x, unsigned z) { return Texel(*terrain->GetLightMap(), x / 4, z / 4); };
+  const Probe layer = [&](unsigned x, unsigned z) {
+    return Ogre::Vector3(terrain->GetMaterial()->GetPaintByte(int(x / 4), int(z / 4), 0));
+  };
+  const Probe logic = [&](unsigned x, unsigned z) { return Ogre::Vector3(terrain->GetLogic(x, z)); };
+  struct Case {
+    const char* stroke;
+    Probe probe;
+  };
+  for (const Case& c : {Case{"raise 100 60 0 500", height}, Case{"colour 100 60 0 1 0 0 10", colour},
+                        Case{"light 100 60 0 0 0 0 10", light}, Case{"layer 100 60 2 0", layer},
+                        Case{"logic 100 60 0 1", logic}}) {
+    const Ogre::Vector3 under = c.probe(100, 60), twiceAsFar = c.probe(200, 120);
+    std::string error;
+    ASSERT_TRUE(Run(std::string("shape square\n") + c.stroke, error)) << error;
+    EXPECT_NE(c.probe(100, 60), under) << c.stroke;
+    EXPECT_EQ(c.probe(200, 120), twiceAsFar) << c.stroke;
+  }
+}
+
+// A tile-layer stroke at blend texel (200, 8) of the same map, four texels
+// a vertex on each axis: vertex (50, 2), tile 3, is rebuilt. This pins our
+// tile of a texel: texel / (2 x Scale x Step) would be vertex 25, tile 1.
+TEST_F(TerrainEditing, ATileLayerStrokeRebuildsTheTileUnderItsTexelsOnAScaleFourMap) {
+  LoadStart();
+  CGATerrainMaterial& material = *terrain->GetMaterial();
+  // Dirt under a vertex of tile 1 and one of tile 3, in the paint alone: a
+  // tile shows it once it is rebuilt with regrouping.
+  material.SetVertexLayer(25, 2, 2);
+  material.SetVertexLayer(50, 2, 2);
+  ASSERT_FALSE(TileHoldsLayer(1, 2));
+  ASSERT_FALSE(TileHoldsLayer(3, 2));
+  const Ogre::Vector3 before = Texel(*material.GetBlendMap(), 200, 8);
+  terrain->PaintTileLayer(200.0f, 8.0f, 2, 0, 5);
+  EXPECT_NE(Texel(*material.GetBlendMap(), 200, 8), before);
+  EXPECT_TRUE(TileHoldsLayer(3, 2));
+  EXPECT_FALSE(TileHoldsLayer(1, 2));
 }
 
 TEST_F(TerrainEditing, HeightImagesAddToTheHeightsWhenTheyCoverTheGrid) {

@@ -242,6 +242,7 @@ TEST_F(FaultyMaps, GrassKindsAndRecords) {
   EXPECT_EQ(tuft->getSubEntity(0)->getMaterialName(), "tuft");  // its own clone of "grass_mat"
   EXPECT_EQ(tuft->getRenderQueueGroup(), CGATerrainManager::kStaticQueue);
   ASSERT_TRUE(terrain->GetGrass());
+  // The camera controller's camera, also where no viewport has been rendered.
   EXPECT_EQ(terrain->GetGrass()->getCamera(), camera);
   // One detail level of 9 x 9 wind pages, shaders off, scales 0 to 10 (no
   // fading between levels without vertex programs, as here).
