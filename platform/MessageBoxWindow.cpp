@@ -239,9 +239,13 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
   XMapRaised(display, window);
   bool destroyed = false;
   bool pressedOnButton = false;
-  for (bool open = true; open && !BoxFailed();) {
-    // Waits for an event or an error; an error alone is no event.
-    if (XPending(display) == 0) {
+  for (bool open = true; open;) {
+    // XPending reads what the server sent, errors too: an error runs the
+    // handler, which ends the box, and comes as no event. Only with neither
+    // an event nor a failure does the box wait for the server.
+    const bool eventQueued = XPending(display) > 0;
+    if (BoxFailed()) break;
+    if (!eventQueued) {
       pollfd fd{ConnectionNumber(display), POLLIN, 0};
       poll(&fd, 1, -1);
       continue;
