@@ -12,7 +12,6 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -27,6 +26,11 @@ extern "C" char __executable_start;
 
 namespace platform {
 namespace {
+
+// The frame a window manager draws around a window: its width on each side.
+struct Frame {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
 
 struct State {
   Display* display = nullptr;
@@ -46,9 +50,9 @@ struct State {
   int width = 0, height = 0;
   bool decorated = true;
   bool sizeLocked = false;
-  // The frame the window manager draws around the window, as learned before
-  // the window was first shown: left, right, top, bottom.
-  long frame[4] = {0, 0, 0, 0};
+  // The frame the window manager draws around the window while it is
+  // decorated, as learned before the window was first shown.
+  Frame frame;
   Time lastClickTime = 0;
   int lastClickX = -100, lastClickY = -100;
   bool lastClickWasDouble = false;
@@ -375,8 +379,13 @@ void LearnFrame() {
   }
   XSelectInput(s.display, s.window, attributes.your_event_mask);
   const std::vector<long> frame = WindowProperty(s.window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
-  if (frame.size() == 4) std::copy(frame.begin(), frame.end(), s.frame);
+  if (frame.size() == 4)
+    s.frame = Frame{static_cast<int>(frame[0]), static_cast<int>(frame[1]), static_cast<int>(frame[2]),
+                    static_cast<int>(frame[3])};
 }
+
+// The frame around the window as it is now: none while it is undecorated.
+Frame CurrentFrame() { return S().decorated ? S().frame : Frame(); }
 
 }  // namespace
 
@@ -547,12 +556,12 @@ Rect GetWorkArea() {
 }
 
 Rect AdjustWindowRect(const Rect& client) {
-  const long* frame = S().frame;
+  const Frame frame = CurrentFrame();
   Rect outer = client;
-  outer.left -= static_cast<int>(frame[0]);
-  outer.right += static_cast<int>(frame[1]);
-  outer.top -= static_cast<int>(frame[2]);
-  outer.bottom += static_cast<int>(frame[3]);
+  outer.left -= frame.left;
+  outer.right += frame.right;
+  outer.top -= frame.top;
+  outer.bottom += frame.bottom;
   return outer;
 }
 
@@ -561,8 +570,9 @@ void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
   if (!s.display || !window) return;
   // The window manager puts the frame's corner where the window is asked to
   // go (the default gravity); the size asked for is the inner area's.
-  width -= static_cast<int>(s.frame[0] + s.frame[1]);
-  height -= static_cast<int>(s.frame[2] + s.frame[3]);
+  const Frame frame = CurrentFrame();
+  width -= frame.left + frame.right;
+  height -= frame.top + frame.bottom;
   XMoveResizeWindow(s.display, s.window, x, y, static_cast<unsigned>(width > 0 ? width : 1),
                     static_cast<unsigned>(height > 0 ? height : 1));
   XFlush(s.display);

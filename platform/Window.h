@@ -96,8 +96,9 @@ Rect GetWindowRect(WindowHandle window);
 Rect GetWorkArea();
 Rect GetScreenRect();
 // The outer rectangle that gives an inner area of `client`: with the frame
-// the window manager draws around the window as shown windowed (learned
-// before it was first shown), none without a window manager.
+// the window manager draws around the window when shown windowed (learned
+// before it was first shown); none while the window is undecorated, nor
+// without a window manager.
 Rect AdjustWindowRect(const Rect& client);
 
 // Moves the window's outer rectangle, its frame included, to x, y with the

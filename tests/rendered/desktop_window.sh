@@ -15,7 +15,9 @@
 #   next wave comes; it cannot come while the menu pauses the battle).
 # - Full screen off again: 800 x 600, its frame centred as before, and still
 #   not resizable.
-# - "full"=1 at start-up: the window covers the screen with no frame.
+# - "full"=1 at start-up: the window covers the screen with no frame; full
+#   screen off from the menu gives the 800 x 600 window, still with no
+#   frame, centred.
 # The level is the game's first level cut down by the test's own level file:
 # a goblin that stands still, and a second wave 8 s of game time later.
 . "$(dirname "$0")/lib.sh"
@@ -28,16 +30,18 @@ write_goblin_level 0 8 44
 
 start_window_manager
 
-# Whether the window is windowed: an 800 x 600 inner area and a caption, the
-# frame's outer rectangle centred in the work area (to a pixel: the halves
-# of an odd margin) and all on the screen.
+# Whether the window is windowed: an 800 x 600 inner area with a caption (no
+# frame at all with "windowed undecorated"), the frame's outer rectangle
+# centred in the work area (to a pixel: the halves of an odd margin) and all
+# on the screen.
 windowed() {
   g="$(geometry | tr '\n' ' ')$(work_area)"
   ! states | grep -q _NET_WM_STATE_FULLSCREEN &&
-    echo "$g" | awk '{x = $1; y = $2; w = $3; h = $4; l = $5; r = $6; t = $7; b = $8
+    echo "$g" | awk -v decorated="$([ "${1:-}" = undecorated ] && echo 0 || echo 1)" '{
+      x = $1; y = $2; w = $3; h = $4; l = $5; r = $6; t = $7; b = $8
       left = x - l - $9; right = $9 + $11 - (x + w + r); top = y - t - $10; bottom = $10 + $12 - (y + h + b)
-      exit !(w == 800 && h == 600 && t > 0 && left >= 0 && right >= 0 && top >= 0 && bottom >= 0 &&
-             (left - right)^2 <= 1 && (top - bottom)^2 <= 1)}'
+      exit !(w == 800 && h == 600 && (decorated ? t > 0 : l + r + t + b == 0) &&
+             left >= 0 && right >= 0 && top >= 0 && bottom >= 0 && (left - right)^2 <= 1 && (top - bottom)^2 <= 1)}'
 }
 
 # Whether the inner area covers the screen exactly with no frame.
@@ -138,5 +142,11 @@ wait_until 60 covers_screen || fail "with full=1 the window does not cover the s
 wait_for_picture
 wait_until 30 top_rows_are_the_game || fail "with full=1 the screen's top rows are not the game's picture (change $change)"
 shot startup-full
+# Full screen off from the menu of a level: windowed without a frame, centred.
+click 640 512                        # the logos
+start_level 0 1280
+open_menu 1225 23 140x32+570+656
+click 530 524                        # the full screen check box
+wait_until 30 windowed undecorated || fail "full screen off after a start with full=1: $g"
 close_game
 echo "ok"

@@ -316,11 +316,13 @@ read_record() {
 }
 
 # From the start screen (logos gone, a current player): level N (from 0) of
-# the level list, started.
+# the level list, started: start_level N [WIDTH], on a GUI WIDTH pixels wide
+# (800 by default).
 start_level() {
-  click 240 316                      # new game: the level list
-  click 440 $((165 + 16 * $1))       # the level
-  click 515 478                      # OK
+  gui_width=${2:-800}
+  click $((gui_width * 3 / 10)) 316                # new game: the level list
+  click $((gui_width / 2 + 40)) $((165 + 16 * $1)) # the level
+  click $((gui_width / 2 + 115)) 478               # OK
   wait_for_text Ogre.log "Starting level $1 on map"
 }
 
