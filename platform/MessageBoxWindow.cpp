@@ -241,8 +241,9 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
   bool pressedOnButton = false;
   for (bool open = true; open;) {
     // XPending reads what the server sent, errors too: an error runs the
-    // handler, which ends the box, and comes as no event. Only with neither
-    // an event nor a failure does the box wait for the server.
+    // handler, which marks the box failed, and is no event. So the failure is
+    // looked at before the wait: the box waits for the server only with no
+    // event queued and no failure, and ends at once on an error.
     const bool eventQueued = XPending(display) > 0;
     if (BoxFailed()) break;
     if (!eventQueued) {
