@@ -239,9 +239,14 @@ bool ShowMessageBoxWindow(const std::string& text, const std::string& title, con
   XMapRaised(display, window);
   bool destroyed = false;
   bool pressedOnButton = false;
-  for (bool open = true; open && !BoxFailed();) {
-    // Waits for an event or an error; an error alone is no event.
-    if (XPending(display) == 0) {
+  for (bool open = true; open;) {
+    // XPending reads what the server sent, errors too: an error runs the
+    // handler, which marks the box failed, and is no event. So the failure is
+    // looked at before the wait: the box waits for the server only with no
+    // event queued and no failure, and ends at once on an error.
+    const bool eventQueued = XPending(display) > 0;
+    if (BoxFailed()) break;
+    if (!eventQueued) {
       pollfd fd{ConnectionNumber(display), POLLIN, 0};
       poll(&fd, 1, -1);
       continue;

@@ -27,12 +27,18 @@ extern "C" char __executable_start;
 namespace platform {
 namespace {
 
+// The frame a window manager draws around a window: its width on each side.
+struct Frame {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
 struct State {
   Display* display = nullptr;
   Window window = 0;
   Window made = 0;  // the window as made, also once it is gone
   bool destroyedByOthers = false;
   WindowProc proc = nullptr;
+  Atom protocols = 0;
   Atom deleteWindow = 0;
   XIM im = nullptr;
   XIC ic = nullptr;
@@ -44,6 +50,9 @@ struct State {
   int width = 0, height = 0;
   bool decorated = true;
   bool sizeLocked = false;
+  // The frame the window manager draws around the window while it is
+  // decorated, as learned before the window was first shown.
+  Frame frame;
   Time lastClickTime = 0;
   int lastClickX = -100, lastClickY = -100;
   bool lastClickWasDouble = false;
@@ -231,7 +240,8 @@ void Translate(XEvent& event) {
       TranslateKeyPress(event.xkey);
       break;
     case ClientMessage:
-      if (static_cast<Atom>(event.xclient.data.l[0]) == s.deleteWindow) Post(WM_CLOSE);
+      if (event.xclient.message_type == s.protocols && static_cast<Atom>(event.xclient.data.l[0]) == s.deleteWindow)
+        Post(WM_CLOSE);
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window == s.window) {
@@ -245,9 +255,8 @@ void Translate(XEvent& event) {
   }
 }
 
-// Up to `count` 32-bit values of a property of the root window (the
-// desktop's facts a window manager publishes there); empty when absent.
-std::vector<long> RootProperty(const char* name, Atom type, long count) {
+// Up to `count` 32-bit values of a window's property; empty when absent.
+std::vector<long> WindowProperty(Window window, const char* name, Atom type, long count) {
   State& s = S();
   std::vector<long> values;
   Atom property = XInternAtom(s.display, name, True);
@@ -256,12 +265,17 @@ std::vector<long> RootProperty(const char* name, Atom type, long count) {
   int format;
   unsigned long got, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(s.display, DefaultRootWindow(s.display), property, 0, count, False, type, &actualType,
-                         &format, &got, &after, &data) == Success &&
+  if (XGetWindowProperty(s.display, window, property, 0, count, False, type, &actualType, &format, &got, &after,
+                         &data) == Success &&
       format == 32)
     values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + got);
   if (data) XFree(data);
   return values;
+}
+
+// The desktop's facts a window manager publishes on the root window.
+std::vector<long> RootProperty(const char* name, Atom type, long count) {
+  return WindowProperty(DefaultRootWindow(S().display), name, type, count);
 }
 
 // A cursor or icon file, refused when longer than any such file.
@@ -333,6 +347,46 @@ void UnlockSize() {
   if (S().sizeLocked) WriteSizeHints(S().width, S().height, false);
 }
 
+// Learns the frame the window manager will draw around the window, before
+// the window is mapped: asked for with _NET_REQUEST_FRAME_EXTENTS, the
+// window manager answers by setting the window's _NET_FRAME_EXTENTS. No
+// window manager, or none that answers within two seconds: no frame.
+void LearnFrame() {
+  State& s = S();
+  if (!HasWindowManager()) return;
+  XWindowAttributes attributes;
+  XGetWindowAttributes(s.display, s.window, &attributes);
+  XSelectInput(s.display, s.window, attributes.your_event_mask | PropertyChangeMask);
+  const Atom extents = XInternAtom(s.display, "_NET_FRAME_EXTENTS", False);
+  XEvent request = {};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = s.window;
+  request.xclient.message_type = XInternAtom(s.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(s.display, DefaultRootWindow(s.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(s.display);
+  const uint32_t end = GetTickCount() + 2000;
+  for (XEvent event;;) {
+    if (XCheckTypedWindowEvent(s.display, s.window, PropertyNotify, &event)) {
+      if (event.xproperty.atom == extents) break;
+      continue;
+    }
+    const int32_t left = static_cast<int32_t>(end - GetTickCount());
+    if (left <= 0) break;
+    pollfd fd{ConnectionNumber(s.display), POLLIN, 0};
+    poll(&fd, 1, left);
+  }
+  XSelectInput(s.display, s.window, attributes.your_event_mask);
+  const std::vector<long> frame = WindowProperty(s.window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+  if (frame.size() == 4)
+    s.frame = Frame{static_cast<int>(frame[0]), static_cast<int>(frame[1]), static_cast<int>(frame[2]),
+                    static_cast<int>(frame[3])};
+}
+
+// The frame around the window as it is now: none while it is undecorated.
+Frame CurrentFrame() { return S().decorated ? S().frame : Frame(); }
+
 }  // namespace
 
 WindowHandle CreateAppWindow(const std::string& title, int width, int height, WindowProc proc) {
@@ -347,16 +401,23 @@ WindowHandle CreateAppWindow(const std::string& title, int width, int height, Wi
   s.width = width;
   s.height = height;
   XStoreName(s.display, s.window, title.c_str());
+  // Desktops name, group and place windows by their class hint: the title
+  // names the window's class too, instance and class alike.
+  std::string name = title;
+  XClassHint classHint{&name[0], &name[0]};
+  XSetClassHint(s.display, s.window, &classHint);
   WriteSizeHints(width, height, true);
   const long pid = static_cast<long>(getpid());  // lets tools find the game's window
   XChangeProperty(s.display, s.window, XInternAtom(s.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  s.protocols = XInternAtom(s.display, "WM_PROTOCOLS", False);
   s.deleteWindow = XInternAtom(s.display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(s.display, s.window, &s.deleteWindow, 1);
   XSelectInput(s.display, s.window,
                ExposureMask | StructureNotifyMask | PointerMotionMask | ButtonPressMask | ButtonReleaseMask |
                    KeyPressMask | KeyReleaseMask | EnterWindowMask | FocusChangeMask);
   OpenInputMethod();
+  LearnFrame();
   XMapRaised(s.display, s.window);
   // Wait until the window is on screen so the engine can draw into it at once.
   for (XEvent event;;) {
@@ -494,11 +555,24 @@ Rect GetWorkArea() {
   return r;
 }
 
-Rect AdjustWindowRect(const Rect& client) { return client; }
+Rect AdjustWindowRect(const Rect& client) {
+  const Frame frame = CurrentFrame();
+  Rect outer = client;
+  outer.left -= frame.left;
+  outer.right += frame.right;
+  outer.top -= frame.top;
+  outer.bottom += frame.bottom;
+  return outer;
+}
 
 void MoveWindow(WindowHandle window, int x, int y, int width, int height) {
   State& s = S();
   if (!s.display || !window) return;
+  // The window manager puts the frame's corner where the window is asked to
+  // go (the default gravity); the size asked for is the inner area's.
+  const Frame frame = CurrentFrame();
+  width -= frame.left + frame.right;
+  height -= frame.top + frame.bottom;
   XMoveResizeWindow(s.display, s.window, x, y, static_cast<unsigned>(width > 0 ? width : 1),
                     static_cast<unsigned>(height > 0 ? height : 1));
   XFlush(s.display);

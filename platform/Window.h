@@ -61,8 +61,9 @@ struct Rect {
 };
 
 // Opens the display and creates a visible window with an inner area of
-// width x height, titled `title`, whose messages go to `proc`. Returns 0 when
-// there is no display or the window cannot be made.
+// width x height, titled `title`, whose messages go to `proc`. The title names
+// its class too (WM_CLASS, instance and class). Returns 0 when there is no
+// display or the window cannot be made.
 WindowHandle CreateAppWindow(const std::string& title, int width, int height, WindowProc proc);
 
 // Starts (or restarts) the window's periodic timer; its WM_TIMER messages are
@@ -94,10 +95,14 @@ Rect GetWindowRect(WindowHandle window);
 // The desktop area windows may cover, and the whole screen size.
 Rect GetWorkArea();
 Rect GetScreenRect();
-// The outer rectangle that gives an inner area of `client`; our windows have
-// no frame of their own (a window manager adds its frame outside).
+// The outer rectangle that gives an inner area of `client`: with the frame
+// the window manager draws around the window when shown windowed (learned
+// before it was first shown); none while the window is undecorated, nor
+// without a window manager.
 Rect AdjustWindowRect(const Rect& client);
 
+// Moves the window's outer rectangle, its frame included, to x, y with the
+// size width x height: the inner area is that size less the frame.
 void MoveWindow(WindowHandle window, int x, int y, int width, int height);
 void RestoreWindow(WindowHandle window);
 // Window managers refuse to maximise a window of fixed size: this lifts the

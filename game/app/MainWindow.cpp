@@ -41,9 +41,11 @@ static void PlaceWindow(platform::WindowHandle window, int width, int height) {
   if (placement.maximise) {
     platform::MaximizeWindow(window);
   } else {
+    // Locked before it is restored: a window manager then draws the frame of
+    // a window it cannot resize (no resize handle), the frame counted above.
+    platform::LockWindowSize(window, width, height);
     platform::RestoreWindow(window);
     platform::MoveWindow(window, placement.x, placement.y, outer.width(), outer.height());
-    platform::LockWindowSize(window, width, height);
   }
 }
 

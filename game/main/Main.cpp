@@ -4,6 +4,7 @@
 // window last.
 #include "game/app/MainWindow.h"
 #include "game/app/YourView.h"
+#include "platform/CodePage.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -15,11 +16,19 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace {
 
 // Held while the game runs: the first copy in a working folder holds it.
 const char* const kLockFile = "yvek.lock";
+
+// An engine's text as the game's text (GBK) for its box: the engine's own
+// texts and paths are UTF-8; a text that is not UTF-8 holds a name from the
+// game's data, GBK already, and goes as it is.
+std::string EngineTextForBox(const std::string& text) {
+  return platform::IsUtf8(text) ? platform::Utf8ToGbk(text) : text;
+}
 
 }  // namespace
 
@@ -51,7 +60,8 @@ int main() {
   setenv("LP_NUM_THREADS", "2", 0);
   if (!CreateMainWindow()) {
     platform::ShowMessageBox("不能启动应用程序", "Error");
-    return 1;  // the game cannot run without its window
+    // Departs from the plain rule (a start without its window returns 0): a start that failed reports failure.
+    return 1;
   }
   // A failed start-up is reported (its box, on the standard error and in the
   // engine log too) and ends the program with a failure code.
@@ -62,10 +72,10 @@ int main() {
   try {
     view.reset(new CYourView());
   } catch (const Ogre::Exception& e) {
-    platform::ShowMessageBox(e.getFullDescription(), "Error");
+    platform::ShowMessageBox(EngineTextForBox(e.getFullDescription()), "Error");
     return 1;
   } catch (const std::exception& e) {
-    platform::ShowMessageBox(e.what(), "Error");
+    platform::ShowMessageBox(EngineTextForBox(e.what()), "Error");
     return 1;
   }
   const int exitCode = RunMessageLoop();

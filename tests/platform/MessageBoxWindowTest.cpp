@@ -52,7 +52,9 @@ pid_t ShowBoxInChild(bool windows, bool display, const std::string& text = kText
 }
 
 // Box windows that are not there to wait on: one the server refuses (no
-// size), none at all, and one destroyed before the box asks for its events.
+// size), none at all, one destroyed before the box asks for its events, and
+// one whose button presses another connection has taken already (the box's
+// request for its events fails, and no event follows).
 unsigned long RefusedWindow(void* display, unsigned long parent, int x, int y, int, int) {
   return XCreateSimpleWindow(static_cast<Display*>(display), parent, x, y, 0, 0, 0, 0, 0);
 }
@@ -61,6 +63,17 @@ unsigned long WindowGoneAtOnce(void* display, unsigned long parent, int x, int y
   const Window window = XCreateSimpleWindow(static_cast<Display*>(display), parent, x, y,
                                             static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
   XDestroyWindow(static_cast<Display*>(display), window);
+  return window;
+}
+unsigned long ButtonsTakenByAnother(void* display, unsigned long parent, int x, int y, int width, int height) {
+  Display* box = static_cast<Display*>(display);
+  const Window window =
+      XCreateSimpleWindow(box, parent, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+  XSync(box, False);
+  Display* another = XOpenDisplay(nullptr);  // open until the box's process ends
+  if (!another) return 0;
+  XSelectInput(another, window, ButtonPressMask);
+  XSync(another, False);
   return window;
 }
 
@@ -285,8 +298,9 @@ TEST_F(MessageBoxWindow, ATextTallerThanTheScreenLeavesOkOnIt) {
   child = 0;
 }
 
-// A box whose window could not be made, or is gone before the box asked
-// for its events, has nothing to wait on: the call returns as after a close.
+// A box whose window could not be made, is gone before the box asked for
+// its events, or refuses them, has nothing to wait on: the call returns as
+// after a close.
 TEST_F(MessageBoxWindow, ReturnsWhenItsWindowIsNotThere) {
   struct Case {
     const char* how;
@@ -295,6 +309,7 @@ TEST_F(MessageBoxWindow, ReturnsWhenItsWindowIsNotThere) {
       {"refused by the server", RefusedWindow},
       {"none made", NoWindow},
       {"destroyed at once", WindowGoneAtOnce},
+      {"its button presses taken by another connection", ButtonsTakenByAnother},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

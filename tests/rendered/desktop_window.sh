@@ -3,18 +3,21 @@
 # 1280 x 1024 screen, and the checks read the window manager's own view of
 # it (xwininfo of the window, the frame's extents, its states and the
 # actions it offers).
-# - Windowed: an 800 x 600 inner area, centred, its frame on the screen; the
-#   window manager neither resizes it (a resize request of its own and a
-#   configure request as from a border dragged) nor maximises it, and offers
-#   neither.
+# - The window's class names the game (WM_CLASS "Yvek", "Yvek").
+# - Windowed: an 800 x 600 inner area, the frame's outer rectangle centred in
+#   the work area and on the screen; the window manager neither resizes it (a
+#   resize request of its own and a configure request as from a border
+#   dragged) nor maximises it, and offers neither.
 # - In a level, the menu's full screen check box covers the screen exactly:
 #   the full-screen state, no frame, the screen's top rows are the game's
 #   picture and no caption; the menu's continue button, drawn where the
 #   screen-sized GUI puts it, takes the click and the battle goes on (the
 #   next wave comes; it cannot come while the menu pauses the battle).
-# - Full screen off again: 800 x 600, centred, with its frame, and still not
-#   resizable.
-# - "full"=1 at start-up: the window covers the screen with no frame.
+# - Full screen off again: 800 x 600, its frame centred as before, and still
+#   not resizable.
+# - "full"=1 at start-up: the window covers the screen with no frame; full
+#   screen off from the menu gives the 800 x 600 window, still with no
+#   frame, centred.
 # The level is the game's first level cut down by the test's own level file:
 # a goblin that stands still, and a second wave 8 s of game time later.
 . "$(dirname "$0")/lib.sh"
@@ -25,35 +28,20 @@ set -- $(x xdotool getdisplaygeometry)
 
 write_goblin_level 0 8 44
 
-# openbox on the test's own X server, its files in the working folder.
-XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable > "$WORK/openbox.out" 2>&1 &
-OTHER_PIDS=$!
-wm_running() {
-  x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
-}
-wait_until 30 wm_running || fail "openbox did not start within 30 s"
+start_window_manager
 
-# The inner area as X Y WIDTH HEIGHT on the screen, then the frame's extents
-# as LEFT RIGHT TOP BOTTOM (0 0 0 0 for none).
-geometry() {
-  x xwininfo -id "$WID" |
-    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-         /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
-  extents=$(x xprop -id "$WID" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ',')
-  echo "${extents:-0 0 0 0}"
-}
-states() {
-  x xprop -id "$WID" _NET_WM_STATE
-}
-
-# Whether the window is windowed: an 800 x 600 inner area, centred (give or
-# take its frame), a caption, and all of the frame on the screen.
+# Whether the window is windowed: an 800 x 600 inner area with a caption (no
+# frame at all with "windowed undecorated"), the frame's outer rectangle
+# centred in the work area (to a pixel: the halves of an odd margin) and all
+# on the screen.
 windowed() {
-  g=$(geometry | tr '\n' ' ')
+  g="$(geometry | tr '\n' ' ')$(work_area)"
   ! states | grep -q _NET_WM_STATE_FULLSCREEN &&
-    echo "$g" | awk '{x = $1; y = $2; w = $3; h = $4; l = $5; r = $6; t = $7; b = $8
-      exit !(w == 800 && h == 600 && t > 0 && x - l >= 0 && y - t >= 0 && x + w + r <= 1280 &&
-             y + h + b <= 1024 && (x + w / 2 - 640)^2 <= 40^2 && (y + h / 2 - 512)^2 <= 40^2)}'
+    echo "$g" | awk -v decorated="$([ "${1:-}" = undecorated ] && echo 0 || echo 1)" '{
+      x = $1; y = $2; w = $3; h = $4; l = $5; r = $6; t = $7; b = $8
+      left = x - l - $9; right = $9 + $11 - (x + w + r); top = y - t - $10; bottom = $10 + $12 - (y + h + b)
+      exit !(w == 800 && h == 600 && (decorated ? t > 0 : l + r + t + b == 0) &&
+             left >= 0 && right >= 0 && top >= 0 && bottom >= 0 && (left - right)^2 <= 1 && (top - bottom)^2 <= 1)}'
 }
 
 # Whether the inner area covers the screen exactly with no frame.
@@ -114,7 +102,9 @@ open_menu() {
 
 make_player abc 0 500
 start_game
-wait_until 30 windowed || fail "the window is not windowed with its frame on screen: $g"
+class=$(x xprop -id "$WID" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "Yvek", "Yvek"' ] || fail "the window's class is not the game's name: $class"
+wait_until 30 windowed || fail "the window is not windowed, centred with its frame on screen: $g"
 resize_refused 100 100
 wait_for_picture
 click 400 300                        # the logos
@@ -139,7 +129,7 @@ wait_for_log "Wave 2 sent" 180
 # --- Full screen off: windowed again.
 open_menu 1225 23 140x32+570+656
 click 530 524                        # the full screen check box
-wait_until 30 windowed || fail "full screen off does not give back the framed 800 x 600 window: $g"
+wait_until 30 windowed || fail "full screen off does not give back the framed 800 x 600 window, centred: $g"
 shot windowed
 resize_refused 120 80
 grep -q '^full=0' "$WORK/game.cfg" || fail "game.cfg does not hold full=0"
@@ -152,5 +142,11 @@ wait_until 60 covers_screen || fail "with full=1 the window does not cover the s
 wait_for_picture
 wait_until 30 top_rows_are_the_game || fail "with full=1 the screen's top rows are not the game's picture (change $change)"
 shot startup-full
+# Full screen off from the menu of a level: windowed without a frame, centred.
+click 640 512                        # the logos
+start_level 0 1280
+open_menu 1225 23 140x32+570+656
+click 530 524                        # the full screen check box
+wait_until 30 windowed undecorated || fail "full screen off after a start with full=1: $g"
 close_game
 echo "ok"

@@ -259,6 +259,39 @@ start_and_close_box() {
   OTHER_PIDS=
 }
 
+# --- The window under a window manager.
+
+# Starts openbox on the test's own X server, its files in the working
+# folder, and waits until it runs.
+start_window_manager() {
+  XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable > "$WORK/openbox.out" 2>&1 &
+  OTHER_PIDS="$OTHER_PIDS $!"
+  wait_until 30 wm_running || fail "openbox did not start within 30 s"
+}
+wm_running() {
+  x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+
+# The inner area as X Y WIDTH HEIGHT on the screen, then the frame's extents
+# as LEFT RIGHT TOP BOTTOM (0 0 0 0 for none).
+geometry() {
+  x xwininfo -id "$WID" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+         /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x, y, w, h}'
+  extents=$(x xprop -id "$WID" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ',')
+  echo "${extents:-0 0 0 0}"
+}
+
+# The window manager's work area (of the first desktop) as X Y WIDTH HEIGHT.
+work_area() {
+  x xprop -root _NET_WORKAREA | sed -n 's/.* = //p' | tr -d ',' | cut -d' ' -f1-4
+}
+
+# The window's states as the window manager keeps them.
+states() {
+  x xprop -id "$WID" _NET_WM_STATE
+}
+
 # Closes the window and checks the game ends with exit code 0.
 close_game() {
   alive
@@ -283,11 +316,13 @@ read_record() {
 }
 
 # From the start screen (logos gone, a current player): level N (from 0) of
-# the level list, started.
+# the level list, started: start_level N [WIDTH], on a GUI WIDTH pixels wide
+# (800 by default).
 start_level() {
-  click 240 316                      # new game: the level list
-  click 440 $((165 + 16 * $1))       # the level
-  click 515 478                      # OK
+  gui_width=${2:-800}
+  click $((gui_width * 3 / 10)) 316                # new game: the level list
+  click $((gui_width / 2 + 40)) $((165 + 16 * $1)) # the level
+  click $((gui_width / 2 + 115)) 478               # OK
   wait_for_text Ogre.log "Starting level $1 on map"
 }
 
