@@ -175,7 +175,7 @@ Ogre::String BatchPage::programName(const ShaderLayout& layout) {
   if (layout.lit) name += "lit_";
   if (layout.colour) name += "clr_";
   for (size_t t = 0; t < layout.texCoords.size(); ++t) {
-    // A set read by an index other than its place makes another text: "s" and the index tell it apart.
+    // Departs from size digits alone: a set off its place makes another text, told apart by "s" and its index.
     const unsigned short index = layout.texCoords[t].first;
     name += sizeDigit(layout.texCoords[t].second) + (index != t ? "s" + std::to_string(index) : "") + "_";
   }

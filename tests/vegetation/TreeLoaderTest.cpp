@@ -243,10 +243,11 @@ TEST_F(Trees, DeletionRemovesWhatLiesWithinAndReloadsThosePages) {
 TEST(TreeLoaderColours, AColourMapSetOnALoaderIsReleasedWithIt) {
   HeadlessEngine();
   FakeRenderSystem renderSystem;
+  auto load = [](Ogre::uchar* rgba) {
+    return Verdure::ColorMap::load("veg_tint.png", Ogre::PixelBox(1, 1, 1, Ogre::PF_BYTE_RGBA, rgba), Verdure::CHANNEL_COLOR);
+  };
   Ogre::uchar before[4] = {10, 20, 30, 255}, after[4] = {200, 100, 50, 255};
-  const TBounds pixel(0, 0, 1, 1);
-  Verdure::ColorMap* ours =
-      Verdure::ColorMap::load("veg_tint.png", Ogre::PixelBox(1, 1, 1, Ogre::PF_BYTE_RGBA, before), Verdure::CHANNEL_COLOR);
+  Verdure::ColorMap* ours = load(before);
   // A texture of that name shares our copy (the headless engine's textures hold no pixels to copy).
   Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().create("veg_tint.png", "General");
   {
@@ -257,10 +258,9 @@ TEST(TreeLoaderColours, AColourMapSetOnALoaderIsReleasedWithIt) {
   }
   ours->unload();
 
-  Verdure::ColorMap* fresh =
-      Verdure::ColorMap::load("veg_tint.png", Ogre::PixelBox(1, 1, 1, Ogre::PF_BYTE_RGBA, after), Verdure::CHANNEL_COLOR);
+  Verdure::ColorMap* fresh = load(after);
   fresh->setFilter(Verdure::MAPFILTER_NONE);
-  EXPECT_EQ(fresh->getColorAt(0.5f, 0.5f, pixel), Ogre::ColourValue(200 / 255.0f, 100 / 255.0f, 50 / 255.0f));
+  EXPECT_EQ(fresh->getColorAt(0.5f, 0.5f, TBounds(0, 0, 1, 1)), Ogre::ColourValue(200 / 255.0f, 100 / 255.0f, 50 / 255.0f));
   fresh->unload();
   Ogre::TextureManager::getSingleton().remove(texture);  // the engine's textures are no ScopedResources'
 }
