@@ -45,6 +45,7 @@ const ColourLines kHlslColour = {
     "oColor = float4(1, 1, 1, 1); \n",
 };
 
+// Each set is read and passed on by its own index: counted by place, a mesh whose only set is 1 would read set 0.
 Ogre::String glslSource(const BatchPage::ShaderLayout& layout) {
   Ogre::String s = "uniform float fadeGap;        \nuniform float invisibleDist;   \n";
   if (layout.lit) s += "uniform vec4 objSpaceLight;   \nuniform vec4 lightDiffuse;\t   \nuniform vec4 lightAmbient;\t   \n";
@@ -53,8 +54,8 @@ Ogre::String glslSource(const BatchPage::ShaderLayout& layout) {
   if (layout.fade)
     s += "   float dist = distance(camPos.xz, gl_Vertex.xz);\t\n"
          "   gl_FrontColor.a *= (invisibleDist - dist) / fadeGap;   \n";
-  for (size_t t = 0; t < layout.texCoords.size(); ++t) {
-    const Ogre::String n = std::to_string(t);
+  for (const auto& texCoord : layout.texCoords) {
+    const Ogre::String n = std::to_string(texCoord.first);
     s += "   gl_TexCoord[" + n + "] = gl_MultiTexCoord" + n + ";\t\n";
   }
   s += "   gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;  \n   gl_FogFragCoord = gl_Position.z; \n}";
@@ -66,8 +67,8 @@ Ogre::String hlslSource(const BatchPage::ShaderLayout& layout) {
       "void main( \n\tfloat4 iPosition : POSITION, \n\tfloat3 normal    : NORMAL,\t\n"
       "\tout float4 oPosition : POSITION, \n";
   if (layout.colour) s += "\tfloat4 iColor    : COLOR, \n";
-  for (size_t t = 0; t < layout.texCoords.size(); ++t) {
-    const Ogre::String n = std::to_string(t), type = hlslType(layout.texCoords[t].second);
+  for (const auto& texCoord : layout.texCoords) {
+    const Ogre::String n = std::to_string(texCoord.first), type = hlslType(texCoord.second);
     s += "\t" + type + " iUV" + n + "\t\t\t: TEXCOORD" + n + ",\t\n\tout " + type + " oUV" + n + "\t\t: TEXCOORD" + n +
          ",\t\n";
   }
@@ -79,8 +80,8 @@ Ogre::String hlslSource(const BatchPage::ShaderLayout& layout) {
   s += colourLines(layout.lit, layout.colour, kHlslColour);
   if (layout.fade)
     s += "\tfloat dist = distance(camPos.xz, iPosition.xz);\t\n\toColor.a *= (invisibleDist - dist) / fadeGap;   \n";
-  for (size_t t = 0; t < layout.texCoords.size(); ++t) {
-    const Ogre::String n = std::to_string(t);
+  for (const auto& texCoord : layout.texCoords) {
+    const Ogre::String n = std::to_string(texCoord.first);
     s += "\toUV" + n + " = iUV" + n + ";\t\n";
   }
   s += "\toPosition = mul(worldViewProj, iPosition);  \n\toFog = oPosition.z; \n}";
@@ -173,7 +174,11 @@ Ogre::String BatchPage::programName(const ShaderLayout& layout) {
   if (layout.fade) name += "fade_";
   if (layout.lit) name += "lit_";
   if (layout.colour) name += "clr_";
-  for (const auto& texCoord : layout.texCoords) name += sizeDigit(texCoord.second) + "_";
+  for (size_t t = 0; t < layout.texCoords.size(); ++t) {
+    // Departs from size digits alone: a set off its place makes another text, told apart by "s" and its index.
+    const unsigned short index = layout.texCoords[t].first;
+    name += sizeDigit(layout.texCoords[t].second) + (index != t ? "s" + std::to_string(index) : "") + "_";
+  }
   return name + "vp";
 }
 

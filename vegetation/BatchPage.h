@@ -50,7 +50,8 @@ class BatchPage : public GeometryPage {
   bool getShadersUsable() const { return mShadersSupported; }
 
   // "BatchPage_", then "wind_", "fade_", "lit_", "clr_" as they apply,
-  // a size digit and "_" per texture coordinate, and "vp".
+  // per texture coordinate a size digit (then "s" and its index when that
+  // is not its place) and "_", and "vp".
   static Ogre::String programName(const ShaderLayout& layout);
   // "BatchMat|" + source material + "|" + program + "|", and when fading
   // the two distances, each followed by "|".
@@ -58,7 +59,7 @@ class BatchPage : public GeometryPage {
                                    float visibleDist, float invisibleDist);
   // The source of a plain batch page program in the language: GLSL for
   // "glsl", else the one text that serves HLSL and Cg (entry point "main").
-  // Texture coordinates are numbered in declaration order from 0.
+  // Each texture coordinate is read and written by its own index.
   static Ogre::String programSource(const ShaderLayout& layout, const Ogre::String& language);
 
  protected:

@@ -144,6 +144,7 @@ void BatchedGeometry::queueSubEntities(Ogre::Entity* ent, const Ogre::Vector3& p
     const Ogre::SubMesh* mesh = sub->getSubMesh();
     if (mesh->useSharedVertices || !mesh->vertexData)
       OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR, "SubMesh vertex data not found!", "BatchedGeometry::addEntity()");
+    // Departs from asking for vertex data alone: a sub-mesh without indices would be read through a null buffer.
     if (!mesh->indexData || !mesh->indexData->indexBuffer)
       OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR, "SubMesh index data not found!", "BatchedGeometry::addEntity()");
     const Ogre::String key = getFormatString(sub);
@@ -337,6 +338,7 @@ void BatchedGeometry::SubBatch::buildMerged(const std::vector<MeshWind>* wind) {
     if (technique && technique->getNumPasses()) technique->getPass(0)->setVertexColourTracking(Ogre::TVC_AMBIENT);
   }
 
+  // Departs from making the buffers in every case: with no vertex or no index there is nothing to copy or draw.
   if (vertexData->vertexCount == 0 || indexData->indexCount == 0) {
     mMeshQueue.clear();
     mBuilt = true;
@@ -401,6 +403,7 @@ void BatchedGeometry::SubBatch::buildMerged(const std::vector<MeshWind>* wind) {
         continue;
       const Ogre::HardwareVertexBufferSharedPtr& buffer = source->vertexBufferBinding->getBuffer(plan.srcSource);
       sourceSize[plan.srcSource] = buffer->getVertexSize();
+      // Departs from reading from the buffer's start: a sub-mesh's indices count from its vertex start.
       sourceLocks[plan.srcSource] = std::make_unique<VertexLock>(
           buffer, source->vertexStart * buffer->getVertexSize(), source->vertexCount * buffer->getVertexSize(),
           Ogre::HardwareBuffer::HBL_READ_ONLY);
@@ -483,6 +486,7 @@ void BatchedGeometry::SubBatch::clear() {
 
 void BatchedGeometry::SubBatch::addToRenderQueue(Ogre::RenderQueue* queue, Ogre::uint8 group) {
   if (!mBuilt || indexData->indexCount == 0) return;
+  // Departs from choosing at once: a material not loaded has no technique to give, and would draw plain white.
   mMaterial->load();
   mBestTechnique = mMaterial->getBestTechnique(getLodIndex());
   queue->addRenderable(this, group);
@@ -515,10 +519,8 @@ const Ogre::LightList& BatchedGeometry::SubBatch::getLights() const { return mPa
 
 Ogre::uint32 CountVertices(Ogre::IndexData* data, std::map<Ogre::uint32, Ogre::uint32>& indexMap) {
   const Ogre::HardwareIndexBufferSharedPtr& buffer = data->indexBuffer;
+  // No unknown index type to refuse: this engine's index buffers are 16 or 32 bit.
   const size_t size = buffer->getIndexSize();
-  // Thrown by value like every other engine error, not as an object on the heap that each catcher must delete.
-  if (size != 2 && size != 4)
-    OGRE_EXCEPT(Ogre::Exception::ERR_CANNOT_WRITE_TO_FILE, "Unknown index buffer type", "Converter::CountVertices");
   IndexLock lock(buffer, data->indexStart * size, data->indexCount * size, Ogre::HardwareBuffer::HBL_READ_ONLY);
   for (size_t i = 0; i < data->indexCount; ++i)
     indexMap.emplace(readIndex(lock.data() + i * size, size), Ogre::uint32(indexMap.size()));
@@ -537,8 +539,9 @@ void unshareVertexData(Ogre::Mesh* mesh) {
     auto data = std::make_unique<Ogre::VertexData>();
     data->vertexStart = 0;
     data->vertexCount = count;
-    delete data->vertexDeclaration;
-    data->vertexDeclaration = shared->vertexDeclaration->clone();
+    // Copied into the declaration the vertex data made: the buffer manager lists that one and destroys it itself.
+    for (const Ogre::VertexElement& e : shared->vertexDeclaration->getElements())
+      data->vertexDeclaration->addElement(e.getSource(), e.getOffset(), e.getType(), e.getSemantic(), e.getIndex());
     for (const auto& [binding, buffer] : shared->vertexBufferBinding->getBindings()) {
       const size_t size = buffer->getVertexSize();
       auto copy = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(

@@ -239,12 +239,18 @@ void GeometryPageManager::loadPage(GeometryPage* page) {
     page->clearBoundingBox();
   }
   page->setRegion(request.bounds.left, request.bounds.top, request.bounds.right, request.bounds.bottom);
-  if (loader) {
-    loader->mGeomPage = page;
-    loader->loadPage(request);
+  try {
+    if (loader) {
+      loader->mGeomPage = page;
+      loader->loadPage(request);
+    }
+    page->mUserData = request.userData;
+    page->build();
+  } catch (...) {
+    // What was queued goes before the next load, or that load would build it a second time.
+    page->mNeedsUnload = true;
+    throw;
   }
-  page->mUserData = request.userData;
-  page->build();
   page->setVisible(page->mVisible);
   page->mInactiveTime = 0;
   page->mLoaded = true;

@@ -112,6 +112,7 @@ template <class PageType>
 GeometryPageManager* PagedVegetation::addDetailLevel(Ogre::Real farRange, Ogre::Real transitionLength,
                                                      const Ogre::Any& data, Ogre::uint32 flags) {
   std::unique_ptr<GeometryPageManager> level = newDetailLevel(farRange, transitionLength);
+  // Departs from appending the level first: a grid refused (page data no page can read) leaves the list as it was.
   level->initPages<PageType>(mBounds, data, flags);
   mManagerList.push_back(level.get());
   return level.release();

@@ -155,6 +155,7 @@ ColorMap* ColorMap::load(const Ogre::String& fileName, unsigned channel) {
 ColorMap* ColorMap::load(Ogre::Texture* texture, unsigned channel) {
   const Ogre::String key = texture->getName() + Ogre::StringConverter::toString(channel);
   // A luminance texture has its one channel in red.
+  // Departs from reading red for any channel asked: the colour (4) of one is that grey already; past 4 is refused.
   const unsigned read = texture->getFormat() == Ogre::PF_L8 &&
                                 RenderQueries::get().getColourVertexType() == Ogre::VET_COLOUR_ABGR &&
                                 channel < CHANNEL_COLOR
@@ -174,6 +175,7 @@ ColorMap* ColorMap::load(const Ogre::String& name, const Ogre::PixelBox& pixels,
 
 ColorMap::ColorMap(const Ogre::String& key, const Ogre::PixelBox& pixels, unsigned channel)
     : mSelfKey(key),
+      // Departs from asking once per process: each map reads its pixels in the order it packed them in.
       mColourType(RenderQueries::get().getColourVertexType()),
       mWidth(std::uint32_t(pixels.getWidth())),
       mHeight(std::uint32_t(pixels.getHeight())) {

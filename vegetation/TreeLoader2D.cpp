@@ -87,7 +87,7 @@ TreeLoader2D::TreeLoader2D(PagedVegetation* vegetation, const TBounds& bounds)
   mPageGridZ = int(cellsZ) + 1;
 }
 
-// Also lets go of the colour map: kept, its shared image would stay loaded for good.
+// Departs from freeing the tree grids alone: it lets go of its colour map too, whose shared copy would stay for good.
 TreeLoader2D::~TreeLoader2D() { releaseColorMap(); }
 
 void TreeLoader2D::setHeightFunction(HeightFunction function, void* userData) {

@@ -48,10 +48,10 @@ const char* const kHlslWind =
 
 // The texture coordinates of a wind layout, in declaration order: the wind
 // data are those of the two highest indices, where the wind geometry puts
-// them; the others are numbered from 0.
+// them; the others are passed on.
 struct WindCoordinate {
   enum Role { PASSED, PARAMS, ORIGIN } role;
-  Ogre::String index;  // the element's own index for the wind data, else its number
+  Ogre::String index;  // its own, not its place: counted by place, a mesh whose only set is 1 would read set 0
   Ogre::String type;   // HLSL
 };
 
@@ -62,11 +62,10 @@ std::vector<WindCoordinate> windCoordinates(const BatchPage::ShaderLayout& layou
   const int params = indices.size() >= 2 ? indices[indices.size() - 2] : -1;
   const int origin = indices.empty() ? -1 : indices.back();
   std::vector<WindCoordinate> coordinates;
-  int passed = 0;
   for (const auto& [index, type] : layout.texCoords) {
     const WindCoordinate::Role role =
         index == params ? WindCoordinate::PARAMS : index == origin ? WindCoordinate::ORIGIN : WindCoordinate::PASSED;
-    coordinates.push_back({role, std::to_string(role == WindCoordinate::PASSED ? passed++ : index), hlslType(type)});
+    coordinates.push_back({role, std::to_string(index), hlslType(type)});
   }
   return coordinates;
 }
@@ -99,8 +98,8 @@ Ogre::String hlslSource(const BatchPage::ShaderLayout& layout) {
   Ogre::String s =
       "void main( \n\tfloat4 iPosition : POSITION, \n\tfloat3 normal\t : NORMAL, \n\tout float4 oPosition : POSITION, \n";
   if (layout.colour) s += "\tfloat4 iColor\t : COLOR, \n";
-  int passed = 0;
-  for (const WindCoordinate& c : windCoordinates(layout)) {
+  const std::vector<WindCoordinate> coordinates = windCoordinates(layout);
+  for (const WindCoordinate& c : coordinates) {
     switch (c.role) {
       case WindCoordinate::PARAMS:
         s += "\tfloat4 params \t: TEXCOORD" + c.index + ", \n";
@@ -111,7 +110,6 @@ Ogre::String hlslSource(const BatchPage::ShaderLayout& layout) {
       case WindCoordinate::PASSED:
         s += "\t" + c.type + " iUV" + c.index + "\t\t\t: TEXCOORD" + c.index + ", \n\tout " + c.type + " oUV" + c.index +
              "\t\t: TEXCOORD" + c.index + ", \n";
-        ++passed;
         break;
     }
   }
@@ -122,7 +120,8 @@ Ogre::String hlslSource(const BatchPage::ShaderLayout& layout) {
   s += colourLines(layout.lit, layout.colour, kHlslColour);
   if (layout.fade)
     s += "\tfloat dist = distance(camPos.xz, iPosition.xz); \n\toColor.a *= (invisibleDist - dist) / fadeGap; \n";
-  for (int t = 0; t < passed; ++t) s += "\toUV" + std::to_string(t) + " = iUV" + std::to_string(t) + "; \n";
+  for (const WindCoordinate& c : coordinates)
+    if (c.role == WindCoordinate::PASSED) s += "\toUV" + c.index + " = iUV" + c.index + "; \n";
   return s + kHlslWind;
 }
 

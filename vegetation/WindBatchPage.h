@@ -2,8 +2,9 @@
 // The batch page whose vertices sway: its geometry is a WindBatchedGeometry
 // and its generated programs move every vertex sideways and up and down
 // with a sine of the engine time, by the wind data of the vertex. A pass
-// whose constants cannot be set costs one line in "exception.log" and the
-// page goes on.
+// whose constants cannot be set has its failure's description written to
+// "exception.log", anew each time (the file holds the last one only), and
+// the page goes on.
 #include "vegetation/BatchPage.h"
 
 namespace Verdure {
@@ -17,7 +18,7 @@ class WindBatchPage : public BatchPage {
   // The source of a wind page program in the language (GLSL for "glsl",
   // else the one HLSL and Cg text): the texture coordinates of the two
   // highest indices are the wind parameters and the origin; the others are
-  // passed on, numbered in declaration order from 0.
+  // passed on, each by its own index.
   static Ogre::String programSource(const ShaderLayout& layout, const Ogre::String& language);
 
  protected:

@@ -32,6 +32,10 @@ TEST(BatchPageNames, ProgramNamesSayEverythingThatShapesTheProgram) {
        "BatchPage_2_4_4_vp"},
       {MakeLayout(false, false, true, false, {{0, Ogre::VET_FLOAT1}, {1, Ogre::VET_FLOAT3}, {2, Ogre::VET_SHORT2}}),
        "BatchPage_lit_1_3__vp"},
+      // Sets read by an index other than their place: another text.
+      {MakeLayout(false, false, false, false, {{1, Ogre::VET_FLOAT2}}), "BatchPage_2s1_vp"},
+      {MakeLayout(true, false, false, false, {{1, Ogre::VET_FLOAT2}, {2, Ogre::VET_FLOAT4}, {3, Ogre::VET_FLOAT4}}),
+       "BatchPage_wind_2s1_4s2_4s3_vp"},
   };
   for (const auto& c : cases) EXPECT_EQ(BatchPage::programName(c.layout), c.name);
 
@@ -41,9 +45,8 @@ TEST(BatchPageNames, ProgramNamesSayEverythingThatShapesTheProgram) {
 }
 
 // The GLSL texts whole, for layouts whose texture coordinates skip an index:
-// the coordinates passed on are numbered in declaration order from 0; the
-// wind data are read where the wind geometry puts them, after the highest
-// index.
+// each coordinate is read and passed on by its own index; the wind data are
+// read where the wind geometry puts them, after the highest index.
 TEST(BatchPageTexts, GlslTextsAreWrittenAsTheGameHasThem) {
   const Layout plain = MakeLayout(false, true, true, true, {{0, Ogre::VET_FLOAT2}, {2, Ogre::VET_FLOAT3}});
   EXPECT_EQ(BatchPage::programSource(plain, "glsl"),
@@ -57,7 +60,7 @@ TEST(BatchPageTexts, GlslTextsAreWrittenAsTheGameHasThem) {
             "   float dist = distance(camPos.xz, gl_Vertex.xz);\t\n"
             "   gl_FrontColor.a *= (invisibleDist - dist) / fadeGap;   \n"
             "   gl_TexCoord[0] = gl_MultiTexCoord0;\t\n"
-            "   gl_TexCoord[1] = gl_MultiTexCoord1;\t\n"
+            "   gl_TexCoord[2] = gl_MultiTexCoord2;\t\n"
             "   gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;  \n   gl_FogFragCoord = gl_Position.z; \n}");
 
   const Layout windy = MakeLayout(
@@ -67,7 +70,7 @@ TEST(BatchPageTexts, GlslTextsAreWrittenAsTheGameHasThem) {
             "uniform vec3 camPos; \nuniform float fadeGap; \nuniform float invisibleDist; \n"
             "uniform float time; \nvoid main() \n{ \n"
             "\tgl_TexCoord[0]\t= gl_MultiTexCoord0; \n"
-            "\tgl_TexCoord[1]\t= gl_MultiTexCoord1; \n"
+            "\tgl_TexCoord[2]\t= gl_MultiTexCoord2; \n"
             "\tvec4 params = gl_MultiTexCoord3; \n"
             "\tvec4 originPos = gl_MultiTexCoord4; \n"
             "\tvec3 light = normalize(objSpaceLight.xyz - (gl_Vertex.xyz * objSpaceLight.w)); \n"
@@ -281,6 +284,44 @@ TEST_F(Pages, GeneratedProgramsDeclareEveryConstantTheirPagesSet) {
     EXPECT_EQ(faded->getTechnique(0)->getPass(0)->getSourceBlendFactor(), Ogre::SBF_SOURCE_ALPHA);
   }
   EXPECT_EQ(ReadFileOrEmpty(folder.file("exception.log")), "");
+}
+
+// A mesh whose one texture coordinate set is set 1 (nothing at 0): both page
+// types' programs read it, and pass it on, as set 1, in either language,
+// under names of their own (a set-0 mesh's program reads set 0).
+TEST_F(Pages, ACoordinateSetIsReadAndPassedOnByItsOwnIndex) {
+  MeshShape skipping;
+  skipping.firstTexCoord = 1;
+  const struct {
+    BatchPage* page;
+    const char* program;
+    std::vector<const char*> glsl;
+  } cases[] = {
+      {NewPage<BatchPage>(), "BatchPage_lit_2s1_vp", {"   gl_TexCoord[1] = gl_MultiTexCoord1;\t\n"}},
+      {NewPage<Verdure::WindBatchPage>(), "BatchPage_wind_lit_2s1_4s2_4s3_vp",
+       {"\tgl_TexCoord[1]\t= gl_MultiTexCoord1; \n", "\tvec4 params = gl_MultiTexCoord2; \n",
+        "\tvec4 originPos = gl_MultiTexCoord3; \n"}},
+  };
+  for (const auto& c : cases) {
+    Fill(c.page, "veg_skipping.mesh", skipping);
+    const Ogre::Pass* pass =
+        Ogre::MaterialManager::getSingleton().getByName(MaterialOf(c.page))->getTechnique(0)->getPass(0);
+    ASSERT_EQ(pass->getVertexProgramName(), c.program);
+    const Ogre::String source = pass->getVertexProgram()->getSource();
+    for (const char* line : c.glsl) EXPECT_NE(source.find(line), Ogre::String::npos) << line << "\n" << source;
+    EXPECT_EQ(source.find("TexCoord0"), Ogre::String::npos) << source;
+    EXPECT_EQ(source.find("TexCoord[0]"), Ogre::String::npos) << source;
+  }
+
+  const Layout plain = MakeLayout(false, false, false, false, {{1, Ogre::VET_FLOAT2}});
+  const Layout windy =
+      MakeLayout(true, false, false, false, {{1, Ogre::VET_FLOAT2}, {2, Ogre::VET_FLOAT4}, {3, Ogre::VET_FLOAT4}});
+  for (const Ogre::String& hlsl :
+       {BatchPage::programSource(plain, "hlsl"), Verdure::WindBatchPage::programSource(windy, "hlsl")}) {
+    for (const char* part : {"\tfloat2 iUV1\t\t\t: TEXCOORD1,", "\tout float2 oUV1\t\t: TEXCOORD1,", "\toUV1 = iUV1;"})
+      EXPECT_NE(hlsl.find(part), Ogre::String::npos) << part << "\n" << hlsl;
+    EXPECT_EQ(hlsl.find("UV0"), Ogre::String::npos) << hlsl;
+  }
 }
 
 TEST_F(Pages, ARejectedPassStopsABatchPage) {

@@ -11,6 +11,7 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -242,6 +243,31 @@ TEST_F(Batching, SharedVerticesAreSplitPerSubMesh) {
   // The second sub-mesh's quad (z 0.1) came along, renumbered from 0.
   EXPECT_NEAR(Floats(SubBatches(batch)[0], 4, Ogre::VES_POSITION)[2] + batch.getCenter().z, 0.1f, 1e-5f);
   wind.addEntity(ent, Ogre::Vector3::ZERO);  // now unshared
+}
+
+// Splitting shared vertices makes vertex data for each sub-mesh, whose
+// declarations the buffer manager lists and destroys when it goes: the
+// engine must then end with each freed once. In a child process, whose
+// ending leaves the engine the other tests share.
+TEST(BatchingDeathTest, AnEngineEndsCleanlyAfterBatchingSharedVertices) {
+  EXPECT_EXIT(
+      {
+        Ogre::Root& root = HeadlessEngine();
+        Ogre::SceneManager* scene = root.createSceneManager();
+        MeshShape shared;
+        shared.shared = true;
+        shared.subMeshes = 2;
+        MakeMesh("veg_shared_end.mesh", shared);
+        {
+          BatchedGeometry batch(scene, scene->getRootSceneNode());
+          batch.addEntity(scene->createEntity("veg_shared_end.mesh"), Ogre::Vector3::ZERO);
+          batch.build();
+        }
+        delete &root;  // its scenes, meshes and materials
+        delete Ogre::HardwareBufferManager::getSingletonPtr();  // every declaration it made
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Batching, BlendWeightsAndIndicesAreLeftOut) {

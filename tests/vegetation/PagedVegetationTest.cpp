@@ -3,6 +3,7 @@
 // and the per-frame update that drives its loader.
 #include "VegetationTestSupport.h"
 #include "tests/support/HeadlessEngine.h"
+#include "vegetation/BatchedGeometry.h"
 #include "vegetation/PageLoader.h"
 #include "vegetation/PagedVegetation.h"
 #include "vegetation/TreeLoader2D.h"
@@ -195,6 +196,30 @@ TEST_F(Cameras, PagesMadeBeforeTheCameraBuildIntoItsScene) {
     ASSERT_TRUE(page->getBatch()->isBuilt()) << c.type;
     EXPECT_EQ(page->getBatch()->getParentSceneNode()->getParentSceneNode(), scene->getRootSceneNode()) << c.type;
   }
+}
+
+// A page whose build failed (here for want of a scene: no camera yet) keeps
+// nothing of what its loader queued: built once the camera comes, it holds
+// its one tree once.
+TEST_F(Cameras, APageWhoseBuildFailedHoldsEachTreeOnceWhenBuiltAgain) {
+  FakeRenderSystem renderSystem;
+  InstallParsedPrograms();
+  MakeMesh("veg_retry.mesh", MeshShape());
+  PagedVegetation vegetation(nullptr, 16, 60);
+  vegetation.setBounds(TBounds(0, 0, 160, 160));
+  Verdure::GeometryPageManager* level = vegetation.addDetailLevel<Verdure::WindBatchPage>(40, 5);
+  Verdure::TreeLoader2D loader(&vegetation, TBounds(0, 0, 160, 160));
+  loader.addTree(scene->createEntity("veg_retry.mesh"), Ogre::Vector3(72, 0, 72));
+  vegetation.setPageLoader(&loader);
+  EXPECT_THROW(vegetation.preloadRect(TBounds(70, 70, 74, 74)), Ogre::InvalidStateException);
+
+  vegetation.setCamera(Eye(scene, "veg_retry", Ogre::Vector3(72, 0, 72)));
+  vegetation.update();
+  auto* page = static_cast<Verdure::BatchPage*>(level->getGridPage(4, 4));  // the square 64 .. 80
+  ASSERT_TRUE(page->getBatch()->isBuilt());
+  const Verdure::BatchedGeometry::SubBatch* blades = page->getBatch()->getSubBatchIterator().getNext();
+  EXPECT_EQ(blades->vertexData->vertexCount, 4u);  // one quad
+  EXPECT_EQ(blades->indexData->indexCount, 6u);
 }
 
 }  // namespace

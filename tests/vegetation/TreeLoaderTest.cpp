@@ -1,11 +1,14 @@
 // The tree loader: six-byte records per tree (position within its page,
-// 8-bit yaw and scale), the grid over the bounds, iteration, deletion and
-// the pages it fills.
+// 8-bit yaw and scale), the grid over the bounds, iteration, deletion, the
+// pages it fills and the colour map it lets go of.
 #include "VegetationTestSupport.h"
+#include "tests/support/HeadlessEngine.h"
 #include "vegetation/PagedVegetation.h"
+#include "vegetation/PropertyMaps.h"
 #include "vegetation/TreeLoader2D.h"
 
 #include <OgreException.h>
+#include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -232,6 +235,34 @@ TEST_F(Trees, DeletionRemovesWhatLiesWithinAndReloadsThosePages) {
   loader.deleteTrees(TBounds(50, 90, 150, 110));
   ASSERT_EQ(All(loader).size(), 1u);
   EXPECT_NEAR(All(loader)[0].getPosition().x, 200, 1e-3f);
+}
+
+// A loader lets go of its colour map when it goes: the image's one shared
+// copy then goes with the last other holder, and a later load of that name
+// copies the image anew.
+TEST(TreeLoaderColours, AColourMapSetOnALoaderIsReleasedWithIt) {
+  HeadlessEngine();
+  FakeRenderSystem renderSystem;
+  auto load = [](Ogre::uchar* rgba) {
+    return Verdure::ColorMap::load("veg_tint.png", Ogre::PixelBox(1, 1, 1, Ogre::PF_BYTE_RGBA, rgba), Verdure::CHANNEL_COLOR);
+  };
+  Ogre::uchar before[4] = {10, 20, 30, 255}, after[4] = {200, 100, 50, 255};
+  Verdure::ColorMap* ours = load(before);
+  // A texture of that name shares our copy (the headless engine's textures hold no pixels to copy).
+  Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().create("veg_tint.png", "General");
+  {
+    Verdure::PagedVegetation vegetation{nullptr, 16, 60};
+    TreeLoader2D loader(&vegetation, TBounds(0, 0, 100, 100));
+    loader.setColorMap(texture.get(), Verdure::CHANNEL_COLOR);
+    EXPECT_EQ(loader.getColorMap(), ours);
+  }
+  ours->unload();
+
+  Verdure::ColorMap* fresh = load(after);
+  fresh->setFilter(Verdure::MAPFILTER_NONE);
+  EXPECT_EQ(fresh->getColorAt(0.5f, 0.5f, TBounds(0, 0, 1, 1)), Ogre::ColourValue(200 / 255.0f, 100 / 255.0f, 50 / 255.0f));
+  fresh->unload();
+  Ogre::TextureManager::getSingleton().remove(texture);  // the engine's textures are no ScopedResources'
 }
 
 }  // namespace
