@@ -25,13 +25,7 @@ set -- $(x xdotool getdisplaygeometry)
 
 write_goblin_level 0 8 44
 
-# openbox on the test's own X server, its files in the working folder.
-XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable > "$WORK/openbox.out" 2>&1 &
-OTHER_PIDS=$!
-wm_running() {
-  x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
-}
-wait_until 30 wm_running || fail "openbox did not start within 30 s"
+start_openbox
 
 # The inner area as X Y WIDTH HEIGHT on the screen, then the frame's extents
 # as LEFT RIGHT TOP BOTTOM (0 0 0 0 for none).

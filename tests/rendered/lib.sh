@@ -140,6 +140,26 @@ region_is() {
   awk "BEGIN{exit !(\"$2\" == \"changed\" ? $change > 0.05 : $change < 0.01)}"
 }
 
+# Starts a window manager (openbox) on the test's X server, its files in the
+# working folder, and waits until it runs.
+start_openbox() {
+  XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable > "$WORK/openbox.out" 2>&1 &
+  OTHER_PIDS=$!
+  wait_until 30 wm_running || fail "openbox did not start within 30 s"
+}
+wm_running() {
+  x xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"
+}
+
+# Real key events, as a keyboard sends them (XTEST: xdotool with no
+# --window), to the game's window, given the focus first: the arguments are
+# xdotool's, e.g. keys type abc, keys key BackSpace.
+keys() {
+  alive
+  x xdotool windowfocus --sync "$WID" || fail "the game's window did not take the focus within 30 s"
+  x xdotool "$@" || fail "xdotool $* failed"
+}
+
 # Moves to a point of the window and clicks there, in one command (the GUI
 # takes the position before the button that follows it).
 click() {
