@@ -283,6 +283,9 @@ void Translate(XEvent& event) {
     case EnterNotify:
       Post(WM_SETCURSOR);
       break;
+    case FocusOut:  // keys are let go of elsewhere: none is held on coming back
+      s.keysDown.reset();
+      break;
     case MotionNotify:
       Post(WM_MOUSEMOVE, 0, InnerPoint(event.xmotion.x, event.xmotion.y));
       break;

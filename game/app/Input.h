@@ -7,8 +7,6 @@
 // click lands where the pointer was when it came.
 #include <OISKeyboard.h>
 
-#include <string>
-
 namespace CEGUI {
 class InjectedInputReceiver;
 }

@@ -81,6 +81,16 @@ class WindowInput : public ::testing::Test {
     XSync(sender, False);
   }
 
+  void SendFocusOut() {
+    XEvent event = {};
+    event.xfocus.type = FocusOut;
+    event.xfocus.window = static_cast<Window>(window);
+    event.xfocus.mode = NotifyNormal;
+    event.xfocus.detail = NotifyNonlinear;
+    XSendEvent(sender, event.xfocus.window, False, FocusChangeMask, &event);
+    XSync(sender, False);
+  }
+
   // Runs the message loop until `count` of the recorded messages came; for
   // 5 s at most.
   void Receive(size_t count) {
@@ -148,15 +158,18 @@ TEST_F(WindowInput, KeysComeWithTheirKeyboardNumbers) {
   }
 }
 
-// A held key: its presses after the first are its repeats.
+// A held key: its presses after the first are its repeats, until it is
+// released or the window loses the focus (the release then goes elsewhere).
 TEST_F(WindowInput, AHeldKeyRepeats) {
   SendKey(KeyPress, XK_Left);
   SendKey(KeyPress, XK_Left);
   SendKey(KeyRelease, XK_Left);
   SendKey(KeyPress, XK_Left);
-  ASSERT_NO_FATAL_FAILURE(Receive(4));
-  const intptr_t flags[] = {0, platform::kKeyRepeat, 0, 0};
-  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_received[i].lParam, flags[i]) << "message " << i;
+  SendFocusOut();
+  SendKey(KeyPress, XK_Left);
+  ASSERT_NO_FATAL_FAILURE(Receive(5));
+  const intptr_t flags[] = {0, platform::kKeyRepeat, 0, 0, 0};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(g_received[i].lParam, flags[i]) << "message " << i;
 }
 
 }  // namespace
