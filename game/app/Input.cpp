@@ -37,14 +37,14 @@ void ScaleToGui(int x, int y, int windowWidth, int windowHeight, float guiWidth,
                           : static_cast<float>(y);
 }
 
-// A platform adaptation: no OIS keyboard is made; the window's own key
-// messages, which carry OIS key codes, feed keyPressed and keyReleased. On X
-// the OIS keyboard reads the window's keys through a connection of its own,
-// and X hands a key press to a second connection selecting keys on a window
-// as the repeat of a key already down: a release and a press of the key at
-// the same moment. The OIS keyboard takes that pair for its auto-repeat and
-// drops both, so it reports every release and no press. (It would also turn
-// off the X server's auto-repeat for every program while the game runs.)
+// Departs from reading the keys through an OIS keyboard, a platform
+// adaptation: none is made, and the window's own key messages, which carry
+// OIS key codes, feed keyPressed and keyReleased. On X the OIS keyboard reads
+// the window's keys through a connection of its own, and X hands a key press
+// to a second connection selecting keys on a window as the repeat of a key
+// already down: a release and a press of the key at the same moment. The OIS
+// keyboard takes that pair for its auto-repeat and drops both, so it reports
+// every release and no press.
 CGAInput::CGAInput(CEGUI::InjectedInputReceiver* gui) : mGui(gui) { g_input = this; }
 
 CGAInput::~CGAInput() {
