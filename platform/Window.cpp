@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Tick.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
@@ -12,6 +13,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <bitset>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -42,6 +45,7 @@ struct State {
   Atom deleteWindow = 0;
   XIM im = nullptr;
   XIC ic = nullptr;
+  std::bitset<256> keysDown;  // by X key code
   std::deque<Message> posted;
   unsigned timerPeriod = 0;
   uint32_t timerDeadline = 0;
@@ -89,6 +93,9 @@ Display* OpenedDisplay() {
   if (!s.display) {
     XSetErrorHandler(OnXError);
     s.display = XOpenDisplay(nullptr);
+    // A held key repeats as presses alone, with no release before each, so
+    // that a repeat is told from a new press.
+    if (s.display) XkbSetDetectableAutoRepeat(s.display, True, nullptr);
   }
   return s.display;
 }
@@ -175,6 +182,39 @@ std::string KeyText(XKeyEvent& event, KeySym& keysym) {
   return utf8;
 }
 
+// A key's number as a keyboard device reports it: its scan code, 0x80 added
+// for the extended keys; 0 for a key with none. Found from the key's first
+// keysym, which names the key whatever the keymap's key codes are.
+unsigned KeyNumber(KeySym keysym) {
+  // The main block's rows, each numbered on from its first key's number.
+  static const struct {
+    const char* keys;
+    unsigned first;
+  } rows[] = {{"1234567890-=", 0x02}, {"qwertyuiop[]", 0x10}, {"asdfghjkl;'`", 0x1E}, {"\\zxcvbnm,./", 0x2B}};
+  if (keysym > 0x20 && keysym < 0x7f)
+    for (const auto& row : rows)
+      if (const char* at = std::strchr(row.keys, static_cast<int>(keysym)))
+        return row.first + static_cast<unsigned>(at - row.keys);
+  if (keysym >= XK_F1 && keysym <= XK_F10) return 0x3B + static_cast<unsigned>(keysym - XK_F1);
+  static const std::pair<KeySym, unsigned> named[] = {
+      {XK_Escape, 0x01}, {XK_BackSpace, 0x0E}, {XK_Tab, 0x0F}, {XK_ISO_Left_Tab, 0x0F}, {XK_Return, 0x1C},
+      {XK_Control_L, 0x1D}, {XK_Shift_L, 0x2A}, {XK_Shift_R, 0x36}, {XK_KP_Multiply, 0x37}, {XK_Alt_L, 0x38},
+      {XK_Meta_L, 0x38}, {XK_space, 0x39}, {XK_Caps_Lock, 0x3A}, {XK_Num_Lock, 0x45}, {XK_Scroll_Lock, 0x46},
+      {XK_KP_Home, 0x47}, {XK_KP_7, 0x47}, {XK_KP_Up, 0x48}, {XK_KP_8, 0x48}, {XK_KP_Prior, 0x49},
+      {XK_KP_9, 0x49}, {XK_KP_Subtract, 0x4A}, {XK_KP_Left, 0x4B}, {XK_KP_4, 0x4B}, {XK_KP_Begin, 0x4C},
+      {XK_KP_5, 0x4C}, {XK_KP_Right, 0x4D}, {XK_KP_6, 0x4D}, {XK_KP_Add, 0x4E}, {XK_KP_End, 0x4F},
+      {XK_KP_1, 0x4F}, {XK_KP_Down, 0x50}, {XK_KP_2, 0x50}, {XK_KP_Next, 0x51}, {XK_KP_3, 0x51},
+      {XK_KP_Insert, 0x52}, {XK_KP_0, 0x52}, {XK_KP_Delete, 0x53}, {XK_KP_Decimal, 0x53}, {XK_less, 0x56},
+      {XK_F11, 0x57}, {XK_F12, 0x58}, {XK_KP_Enter, 0x9C}, {XK_Control_R, 0x9D}, {XK_KP_Divide, 0xB5},
+      {XK_Print, 0xB7}, {XK_Alt_R, 0xB8}, {XK_ISO_Level3_Shift, 0xB8}, {XK_Pause, 0xC5}, {XK_Home, 0xC7},
+      {XK_Up, 0xC8}, {XK_Prior, 0xC9}, {XK_Left, 0xCB}, {XK_Right, 0xCD}, {XK_End, 0xCF}, {XK_Down, 0xD0},
+      {XK_Next, 0xD1}, {XK_Insert, 0xD2}, {XK_Delete, 0xD3}, {XK_Super_L, 0xDB}, {XK_Super_R, 0xDC},
+      {XK_Menu, 0xDD}};
+  for (const auto& key : named)
+    if (key.first == keysym) return key.second;
+  return 0;
+}
+
 void TranslateKeyPress(XKeyEvent& event) {
   KeySym keysym = 0;
   const std::string text = KeyText(event, keysym);
@@ -191,9 +231,32 @@ void TranslateKeyPress(XKeyEvent& event) {
     if (byte != 0x7f) Post(WM_CHAR, byte);
 }
 
+// Every key's press and release by its number (WM_KEYDOWN, WM_KEYUP), then
+// a press's own messages.
+void TranslateKey(XKeyEvent& event) {
+  State& s = S();
+  const bool down = event.type == KeyPress;
+  if (const unsigned number = KeyNumber(XLookupKeysym(&event, 0))) {
+    const bool held = s.keysDown.test(event.keycode & 0xff);
+    s.keysDown.set(event.keycode & 0xff, down);
+    Post(down ? WM_KEYDOWN : WM_KEYUP, number, down && held ? kKeyRepeat : 0);
+  }
+  if (down) TranslateKeyPress(event);
+}
+
+// The pointer's place as mouse messages carry it: in the inner area. The
+// desktop the game was made for sends no moves from outside a window that
+// has not captured the pointer; X goes on reporting moves and the release
+// while a button is held, also outside the window, and negative coordinates
+// would come out of the 16 bits as 65xxx, the far edge. Clamped, a drag out
+// of the window stops at its nearest edge.
+intptr_t InnerPoint(int x, int y) {
+  return MakeLParam(std::clamp(x, 0, std::max(S().width - 1, 0)), std::clamp(y, 0, std::max(S().height - 1, 0)));
+}
+
 void TranslateButton(const XButtonEvent& event, bool down) {
   State& s = S();
-  const intptr_t where = MakeLParam(event.x, event.y);
+  const intptr_t where = InnerPoint(event.x, event.y);
   if (event.button == Button1) {
     if (!down) {
       Post(WM_LBUTTONUP, 0, where);
@@ -229,15 +292,19 @@ void Translate(XEvent& event) {
     case EnterNotify:
       Post(WM_SETCURSOR);
       break;
+    case FocusOut:  // keys are let go of elsewhere: none is held on coming back
+      s.keysDown.reset();
+      break;
     case MotionNotify:
-      Post(WM_MOUSEMOVE, 0, MakeLParam(event.xmotion.x, event.xmotion.y));
+      Post(WM_MOUSEMOVE, 0, InnerPoint(event.xmotion.x, event.xmotion.y));
       break;
     case ButtonPress:
     case ButtonRelease:
       TranslateButton(event.xbutton, event.type == ButtonPress);
       break;
     case KeyPress:
-      TranslateKeyPress(event.xkey);
+    case KeyRelease:
+      TranslateKey(event.xkey);
       break;
     case ClientMessage:
       if (event.xclient.message_type == s.protocols && static_cast<Atom>(event.xclient.data.l[0]) == s.deleteWindow)

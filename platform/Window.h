@@ -21,6 +21,8 @@ enum : unsigned {
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,
   WM_SETCURSOR = 0x0020,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,
   WM_SYSKEYDOWN = 0x0104,
   WM_TIMER = 0x0113,
@@ -37,8 +39,16 @@ enum : unsigned {
 // Virtual keys reported with WM_SYSKEYDOWN (a key pressed with Alt held).
 enum : unsigned { VK_MENU = 0x12, VK_F4 = 0x73, VK_OTHER = 0xFF };
 
+// WM_KEYDOWN and WM_KEYUP come for every key pressed and released, also with
+// Alt held (WM_SYSKEYDOWN then comes besides), before the key's characters.
+// wParam is the key's number as a keyboard device reports it: its scan code,
+// 0x80 added for the extended keys (Escape 0x01, Backspace 0x0E, Left 0xCB,
+// Delete 0xD3); keys with no such number send neither message. lParam holds
+// kKeyRepeat on a press of a key already down (the key is held).
+constexpr intptr_t kKeyRepeat = intptr_t(1) << 30;
+
 // lParam of mouse and size messages: x (width) in the low 16 bits, y
-// (height) in the high 16 bits.
+// (height) in the high 16 bits. Mouse positions lie in the inner area.
 inline intptr_t MakeLParam(int lo, int hi) {
   return static_cast<intptr_t>((static_cast<uint32_t>(hi) & 0xffff) << 16 | (static_cast<uint32_t>(lo) & 0xffff));
 }
@@ -87,7 +97,7 @@ void DestroyWindow(WindowHandle window);
 // that drew into the window has been shut down.
 void CloseAppWindow();
 
-// The native window id, as decimal text, for the engine and the keyboard reader.
+// The native window id, as decimal text, for the engine.
 std::string NativeWindowId(WindowHandle window);
 
 Rect GetClientRect(WindowHandle window);

@@ -4,7 +4,6 @@
 #include "platform/Window.h"
 
 #include <CEGUI/CEGUI.h>
-#include <OIS.h>
 
 namespace {
 CGAInput* g_input = nullptr;
@@ -14,7 +13,7 @@ CGAInput* g_input = nullptr;
 bool CGACharPairing::Feed(unsigned char byte, char32_t& character) {
   if (mPending) {
     mPending = false;
-    if (byte >= 0x40 && byte <= 0xFE && byte != 0x7F) {
+    if (platform::IsGbkPair(mLead, byte)) {
       character = platform::GbkPairToUtf16(mLead, byte);
       return character != 0;
     }
@@ -38,25 +37,17 @@ void ScaleToGui(int x, int y, int windowWidth, int windowHeight, float guiWidth,
                           : static_cast<float>(y);
 }
 
-CGAInput::CGAInput(const std::string& nativeWindow) {
-  g_input = this;
-  OIS::ParamList params;
-  params.insert(std::make_pair(std::string("WINDOW"), nativeWindow));
-  params.insert(std::make_pair(std::string("x11_keyboard_grab"), std::string("false")));
-  params.insert(std::make_pair(std::string("x11_mouse_grab"), std::string("false")));
-  params.insert(std::make_pair(std::string("x11_mouse_hide"), std::string("false")));
-  mInputManager = OIS::InputManager::createInputSystem(params);
-  mKeyboard = static_cast<OIS::Keyboard*>(mInputManager->createInputObject(OIS::OISKeyboard, true));
-  mKeyboard->setEventCallback(this);
-}
-
+// Departs from reading the keys through an OIS keyboard, a platform
+// adaptation: none is made, and the window's own key messages, which carry
+// OIS key codes, feed keyPressed and keyReleased. On X the OIS keyboard reads
+// the window's keys through a connection of its own, and X hands a key press
+// to a second connection selecting keys on a window as the repeat of a key
+// already down: a release and a press of the key at the same moment. The OIS
+// keyboard takes that pair for its auto-repeat and drops both, so it reports
+// every release and no press.
 CGAInput::CGAInput(CEGUI::InjectedInputReceiver* gui) : mGui(gui) { g_input = this; }
 
 CGAInput::~CGAInput() {
-  if (mInputManager) {
-    if (mKeyboard) mInputManager->destroyInputObject(mKeyboard);
-    OIS::InputManager::destroyInputSystem(mInputManager);
-  }
   if (g_input == this) g_input = nullptr;
 }
 
@@ -66,6 +57,15 @@ CEGUI::InjectedInputReceiver& CGAInput::Gui() {
   if (mGui) return *mGui;
   return CEGUI::System::getSingleton().getDefaultGUIContext();
 }
+
+// Keys reach the GUI at once, not at the frame's input step: a key read a
+// frame later would land after characters typed after it. A held key is
+// pressed once, as a keyboard device reports it.
+void CGAInput::OnKeyDown(unsigned key, bool repeat) {
+  if (!repeat) keyPressed(OIS::KeyEvent(nullptr, static_cast<OIS::KeyCode>(key), 0));
+}
+
+void CGAInput::OnKeyUp(unsigned key) { keyReleased(OIS::KeyEvent(nullptr, static_cast<OIS::KeyCode>(key), 0)); }
 
 void CGAInput::OnChar(unsigned char code) {
   char32_t character = code;
@@ -125,7 +125,6 @@ void CGAInput::Update() {
   InjectPosition();
   mMoveX = mMoveY = 0;
   mWheel = 0;
-  if (mKeyboard) mKeyboard->capture();
 }
 
 bool CGAInput::keyPressed(const OIS::KeyEvent& event) {

@@ -1,19 +1,14 @@
 #pragma once
-// All user input goes to the GUI: the keyboard through OIS (keyboard only),
-// the mouse and characters through the window's messages. Button presses and
-// characters reach the GUI at once. The mouse position, scaled from the
-// window's inner area to the GUI's display size, reaches it once per frame
-// and before any button that follows a move, so a click lands where the
-// pointer was when it came.
+// All user input goes to the GUI: keys as OIS key events, the mouse and
+// characters through the window's messages. Keys, button presses and
+// characters reach the GUI at once, in the order they came. The mouse
+// position, scaled from the window's inner area to the GUI's display size,
+// reaches it once per frame and before any button that follows a move, so a
+// click lands where the pointer was when it came.
 #include <OISKeyboard.h>
-
-#include <string>
 
 namespace CEGUI {
 class InjectedInputReceiver;
-}
-namespace OIS {
-class InputManager;
 }
 
 // Joins the two bytes of a double-byte (GBK) character arriving in separate
@@ -34,15 +29,16 @@ void ScaleToGui(int x, int y, int windowWidth, int windowHeight, float guiWidth,
 
 class CGAInput : public OIS::KeyListener {
  public:
-  // The game's input: OIS keyboard on the game's native window (its id as
-  // decimal text), injection into the GUI's default context.
-  explicit CGAInput(const std::string& nativeWindow);
-  // Input injected into `gui` with no keyboard device (tests).
-  explicit CGAInput(CEGUI::InjectedInputReceiver* gui);
+  // Input injected into `gui`; by default into the GUI's default context.
+  explicit CGAInput(CEGUI::InjectedInputReceiver* gui = nullptr);
   ~CGAInput() override;
 
   static CGAInput* GetSingletonPtr();
 
+  // The window's key messages: a key's number (an OIS key code) pressed,
+  // `repeat` when it is held, or released.
+  void OnKeyDown(unsigned key, bool repeat);
+  void OnKeyUp(unsigned key);
   void OnChar(unsigned char code);
   void SetComposing(bool composing);
   void OnMouseMove(int x, int y);
@@ -73,8 +69,6 @@ class CGAInput : public OIS::KeyListener {
   void InjectPosition();
 
   CEGUI::InjectedInputReceiver* mGui = nullptr;  // null: the GUI's default context
-  OIS::InputManager* mInputManager = nullptr;
-  OIS::Keyboard* mKeyboard = nullptr;
   bool mComposing = false;
   bool mLeftDown = false, mRightDown = false, mMiddleDown = false;
   int mWheel = 0;

@@ -99,6 +99,12 @@ intptr_t MainWndProc(platform::WindowHandle window, unsigned message, uintptr_t 
     case WM_SETCURSOR:
       SetCursor(window, g_gameCursor);
       break;
+    case WM_KEYDOWN:
+      if (input) input->OnKeyDown(static_cast<unsigned>(wParam), (lParam & kKeyRepeat) != 0);
+      break;
+    case WM_KEYUP:
+      if (input) input->OnKeyUp(static_cast<unsigned>(wParam));
+      break;
     case WM_CHAR:
       if (input) input->OnChar(static_cast<unsigned char>(wParam));
       break;

@@ -173,7 +173,7 @@ void CYourView::InitGame() {
   SetupOgre();
 
   platform::ConsolePrint("/***Init Input***\n");
-  mInput = std::make_unique<CGAInput>(platform::NativeWindowId(GetMainWindow()));
+  mInput = std::make_unique<CGAInput>();
 
   Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_NONE);
   Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(5);

@@ -133,6 +133,24 @@ TEST(WindowProcedure, DoubleClickIsASecondPressAndAltAloneStops) {
   EXPECT_EQ(MainWndProc(0, platform::WM_SYSKEYDOWN, platform::VK_MENU, 0), 0);
 }
 
+// The window's key messages reach the GUI at once, in the order they came
+// with the characters, as OIS key codes: an edit box deletes and moves the
+// caret where the player typed. A held key is pressed once.
+TEST(WindowProcedure, KeysReachTheGuiAtOnceInOrderWithTheCharacters) {
+  using namespace platform;
+  FakeGui gui;
+  CGAInput input(&gui);
+  MainWndProc(0, WM_KEYDOWN, OIS::KC_A, 0);
+  MainWndProc(0, WM_CHAR, 'a', 0);
+  MainWndProc(0, WM_KEYUP, OIS::KC_A, 0);
+  MainWndProc(0, WM_KEYDOWN, OIS::KC_BACK, 0);
+  MainWndProc(0, WM_KEYDOWN, OIS::KC_BACK, kKeyRepeat);
+  MainWndProc(0, WM_KEYUP, OIS::KC_BACK, 0);
+  MainWndProc(0, WM_KEYDOWN, OIS::KC_LEFT, 0);
+  MainWndProc(0, WM_CHAR, 'X', 0);
+  EXPECT_EQ(gui.events, (Events{"keydown30", "char97", "keyup30", "keydown14", "keyup14", "keydown203", "char88"}));
+}
+
 TEST(WindowPlacement, CentredOrMaximised) {
   auto rect = [](int w, int h) {
     platform::Rect r;

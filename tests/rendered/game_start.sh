@@ -55,7 +55,7 @@ x xdotool mousemove --window "$WID" 210 252 click 1    # the panel's close butto
 x xdotool mousemove --window "$WID" 620 250
 wait_for_region $TEXT back "the credits panel did not close"
 
-x xdotool key --window "$WID" alt+F4
+keys key alt+F4
 wait_for_exit
 grep -q "/\*\*\*装载完毕\*\*\*" "$WORK/game.out" || fail "start-up progress lines missing"
 [ "$(wc -c < "$WORK/save/tester" 2>/dev/null)" = 216 ] || fail "closing did not save the current player's record"

@@ -140,6 +140,15 @@ region_is() {
   awk "BEGIN{exit !(\"$2\" == \"changed\" ? $change > 0.05 : $change < 0.01)}"
 }
 
+# Real key events, as a keyboard sends them (XTEST: xdotool with no
+# --window), to the game's window, given the focus first: the arguments are
+# xdotool's, e.g. keys type abc, keys key BackSpace.
+keys() {
+  alive
+  x xdotool windowfocus --sync "$WID" || fail "the game's window did not take the focus within 30 s"
+  x xdotool "$@" || fail "xdotool $* failed"
+}
+
 # Moves to a point of the window and clicks there, in one command (the GUI
 # takes the position before the button that follows it).
 click() {
@@ -251,12 +260,13 @@ box_drawn() {
 start_and_close_box() {
   (cd "$WORK" && exec env ${GAME_PRELOAD:+LD_PRELOAD="$GAME_PRELOAD"} "${GAME:-$BUILD/yvek}" > "$1" 2>&1) &
   boxed=$!
-  OTHER_PIDS=$boxed
+  others=$OTHER_PIDS
+  OTHER_PIDS="$others $boxed"
   close_box $boxed
   wait_until 30 game_ended_pid $boxed || fail "the game did not end within 30 s of its box closing"
   wait $boxed
   BOX_CODE=$?
-  OTHER_PIDS=
+  OTHER_PIDS=$others
 }
 
 # --- The window under a window manager.

@@ -44,7 +44,7 @@ start_game
 wait_for_picture
 click 400 300                        # the logos
 click 546 449                        # the new player's name
-xdotool type --window "$WID" abc
+keys type abc
 click 710 449                        # OK
 wait_for_text record.xml '<record player="abc">'
 shot start

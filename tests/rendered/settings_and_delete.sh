@@ -2,7 +2,8 @@
 # A level's settings and delete mode with real X input. The warning of an
 # empty recruit choice is read above the recruit panel. Both settings sliders
 # lie sideways and move: the sound slider's thumb dragged and its track
-# clicked, the music slider's track clicked; "game.cfg" holds the sound
+# clicked, the music slider's track clicked, the sound slider's thumb dragged
+# out of the window to the left (its low end); "game.cfg" holds the sound
 # slider's volume each time. In delete mode the red, see-through marker
 # stands at the mouse's grid point and follows the mouse; above its foot the
 # lanes behind it look much as they do without it; and the log names no
@@ -132,6 +133,16 @@ away
 wait_for_region $MUSIC changed "the music slider's thumb did not move"
 keep music
 [ "$(volume)" = "$stepped" ] || fail "the music slider changed the stored volume to $(volume)"
+# The sound slider's thumb dragged on out of the window to the left and let
+# go there (X reports the pointer outside the window while the button is
+# held): it ends at its low end. The thumb stands where the first drag puts
+# it: 65 px took the volume from 50 to $dragged.
+thumb=$(awk -v d="$dragged" -v s="$stepped" 'BEGIN { printf "%d\n", 435 + (s - 50) * 65 / (d - 50) }')
+x xdotool mousemove --window "$WID" "$thumb" 232 mousedown 1 mousemove --window "$WID" $((thumb - 10)) 232 \
+  mousemove --window "$WID" -- -40 232 mouseup 1 || fail "xdotool did not drag the thumb out of the window"
+away
+wait_for_volume 'v == 0'
+shoot && keep sound-dragged-out
 click 400 460                        # OK: the battle goes on
 
 # --- Delete mode: the red marker at the mouse's grid point, following it.

@@ -1,9 +1,11 @@
 #!/bin/sh
-# The start screen with real X input: the logos are clicked away, players are
-# created by typing their names (one in Chinese, kept as UTF-8 bytes in the
-# player list and as the name of its record file), one is chosen, the Chinese
-# one deleted, a level is picked and started; closing the window saves the
-# player's record, and the exit button saves it and ends the game.
+# The start screen with real X input (keys as a keyboard sends them, to the
+# focused window): the logos are clicked away, players are created by typing
+# their names (one in Chinese, kept as UTF-8 bytes in the player list and as
+# the name of its record file; Backspace clears the box first), one is
+# chosen, the Chinese one deleted, a level is picked and started; closing the
+# window saves the player's record, and the exit button saves it and ends the
+# game.
 . "$(dirname "$0")/lib.sh"
 
 start_game
@@ -11,22 +13,21 @@ wait_for_picture
 click 400 300                        # the logos
 # A first start opens the new-player panel.
 click 546 449                        # the name's edit box
-x xdotool type --window "$WID" abc
+keys type abc
 click 710 449                        # OK
 wait_for_text record.xml '<record player="abc">'
 shoot && cp "$WORK/shot.png" "$BUILD/rendered-start-screen.png"
 
 click 475 374                        # new player
 click 546 449
-# (apart: the keyboard takes a release and a press at once for a held key)
-x xdotool key --window "$WID" --delay 300 BackSpace BackSpace BackSpace
+keys key BackSpace BackSpace BackSpace
 # The characters come as key presses whose keysyms are the characters
 # themselves, read as text by the same lookup that gives an input method's
 # committed text. Both get keys of their own first: typed otherwise, each
 # borrows a key for a moment, and a game slow to read its input reads that
 # key back as whatever it is mapped to by then.
 x xmodmap -e "keycode 250 = 0x1005f20" -e "keycode 251 = 0x1004e09"
-x xdotool type --window "$WID" --delay 200 "张三"
+keys type --delay 200 "张三"
 click 710 449
 # 张三 in UTF-8, E5 BC A0 E4 B8 89: the bytes of the list and the file name.
 NAME=$(printf '\345\274\240\344\270\211')
