@@ -1,0 +1,111 @@
+// The window's frame, on a real X server with a stand-in for a window
+// manager: a connection of the test's own that publishes itself on the root
+// window and answers the window's request for its frame extents, as a
+// window manager does, but draws no frame. The outer rectangle then counts
+// that frame, and a move given an outer size takes it off again, so the
+// inner area keeps its size; the stand-in holds no size, so a move that
+// kept the frame in would show as a larger window.
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+// After the test library: X's macros (None, Bool) clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Left, right, top, bottom: the frame openbox draws around a window.
+constexpr long kFrame[4] = {1, 1, 20, 1};
+
+class FrameAnswerer {
+ public:
+  FrameAnswerer() : mDisplay(XOpenDisplay(nullptr)) {
+    if (!mDisplay) return;
+    const Window root = DefaultRootWindow(mDisplay);
+    mCheck = XCreateSimpleWindow(mDisplay, root, 0, 0, 1, 1, 0, 0, 0);
+    mSupporting = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(mDisplay, root, mSupporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&mCheck), 1);
+    // Requests to the root window come to those who select its substructure.
+    XSelectInput(mDisplay, root, SubstructureNotifyMask);
+    XSync(mDisplay, False);
+    mThread = std::thread([this] { Answer(); });
+  }
+  ~FrameAnswerer() {
+    if (!mDisplay) return;
+    mStop = true;
+    mThread.join();
+    XDeleteProperty(mDisplay, DefaultRootWindow(mDisplay), mSupporting);
+    XDestroyWindow(mDisplay, mCheck);
+    XCloseDisplay(mDisplay);
+  }
+  bool Ready() const { return mDisplay != nullptr; }
+  int Answered() const { return mAnswered; }
+
+ private:
+  void Answer() {
+    const Atom request = XInternAtom(mDisplay, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(mDisplay, "_NET_FRAME_EXTENTS", False);
+    while (!mStop) {
+      while (XPending(mDisplay)) {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        if (event.type != ClientMessage || event.xclient.message_type != request) continue;
+        XChangeProperty(mDisplay, event.xclient.window, extents, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(kFrame), 4);
+        XFlush(mDisplay);
+        ++mAnswered;
+      }
+      pollfd fd{ConnectionNumber(mDisplay), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+  }
+
+  Display* mDisplay;
+  Window mCheck = 0;
+  Atom mSupporting = 0;
+  std::atomic<bool> mStop{false};
+  std::atomic<int> mAnswered{0};
+  std::thread mThread;
+};
+
+TEST(WindowFrame, TheOuterRectangleCountsTheFrameAndAMoveTakesItOff) {
+  FrameAnswerer windowManager;
+  ASSERT_TRUE(windowManager.Ready()) << "no display";
+  const platform::WindowHandle window = platform::CreateAppWindow(
+      "frame", 800, 600, [](platform::WindowHandle, unsigned, uintptr_t, intptr_t) -> intptr_t { return 0; });
+  ASSERT_NE(window, 0u) << "no window on the display";
+  EXPECT_EQ(windowManager.Answered(), 1);
+
+  const platform::Rect outer = platform::AdjustWindowRect(platform::Rect{100, 50, 900, 650});
+  EXPECT_EQ(outer.left, 99);
+  EXPECT_EQ(outer.top, 30);
+  EXPECT_EQ(outer.right, 901);
+  EXPECT_EQ(outer.bottom, 651);
+
+  platform::MoveWindow(window, outer.left, outer.top, outer.width(), outer.height());
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Window root;
+  int x, y;
+  unsigned width = 0, height = 0, border, depth;
+  XGetGeometry(display, static_cast<Window>(window), &root, &x, &y, &width, &height, &border, &depth);
+  XCloseDisplay(display);
+  EXPECT_EQ(width, 800u);
+  EXPECT_EQ(height, 600u);
+
+  // Undecorated, the window has no frame to count.
+  platform::SetWindowDecorated(window, false);
+  const platform::Rect bare = platform::AdjustWindowRect(platform::Rect{100, 50, 900, 650});
+  EXPECT_EQ(bare.left, 100);
+  EXPECT_EQ(bare.bottom, 650);
+
+  platform::DestroyWindow(window);
+  platform::CloseAppWindow();
+}
+
+}  // namespace
