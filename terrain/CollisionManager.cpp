@@ -122,8 +122,8 @@ std::pair<bool, float> CGACollisionManager::RayPick(const Ogre::Ray& ray, bool w
     Ogre::MovableObject* object = result.movable;
     if (!object || object->getMovableType() != "Entity") continue;
     const uint32_t flags = object->getQueryFlags();
-    // A tall ground static counts too, not only one marked as ground alone:
-    // units stand on it, so the mouse must find it where they stand.
+    // Departs from taking statics marked as ground alone: a tall ground
+    // static counts too, as units stand on it and the mouse must find it.
     if (!(flags & kGroundFlag) || (flags & ~kAllStaticFlags)) continue;
     auto* entity = static_cast<Ogre::Entity*>(object);
     // Departs from a later entry's hit replacing the result: the engine's results come in no order; the nearest wins.
