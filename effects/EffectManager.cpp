@@ -166,7 +166,8 @@ CGAEffectNode* CGAEffectManager::CreateEffect(const std::string& effectName, std
   auto found = mIndex.find(effectName);
   if (found == mIndex.end()) {
     // Effects of files not read at start-up come from the file of their
-    // name, for the next request; each such file is tried once.
+    // name, for the next request.
+    // Departs from one failed open per request: each file is tried once a run, not in every frame asking for it.
     const std::string file = effectName + ".eff";
     if (mFilesTried.insert(file).second) LoadEffectFile(file);
     return nullptr;
@@ -299,6 +300,7 @@ void CGAEffectManager::preRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
 }
 
 void CGAEffectManager::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {
+  // Departs from showing every listed object again: one hidden before, for a reason of its own, stays hidden.
   // In reverse, so an object listed twice gets back what it had first.
   for (auto it = mRttVisibility.rbegin(); it != mRttVisibility.rend(); ++it) it->first->setVisible(it->second);
   mRttVisibility.clear();

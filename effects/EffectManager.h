@@ -49,15 +49,16 @@ class CGAEffectManager : public Ogre::Singleton<CGAEffectManager> {
   bool LoadEffectFile(const std::string& file);
   // The same from a file's text (file names the source in log lines). A
   // parse error keeps the definitions read whole before it; false (as for a
-  // file that cannot be opened) only when the text gives no root element.
+  // file that cannot be opened) only when the text nests too deep or gives
+  // no root element.
   bool ReadEffectFile(const std::string& text, const std::string& file);
   const std::map<std::string, TiXmlElement*>& GetEffectIndex() const { return mIndex; }
 
   // A live effect of a known definition, named nodeName (a generated name
   // when empty). Managed effects are updated and deleted here; an unmanaged
   // one belongs to its parent, or to the caller when it has none. An unknown
-  // name loads the file of that name plus ".eff" for later calls and gives
-  // null.
+  // name loads the file of that name plus ".eff" (tried once a run) for
+  // later calls and gives null.
   CGAEffectNode* CreateEffect(const std::string& effectName, std::string nodeName = std::string(),
                               bool unmanaged = false, CGAEffectNode* parent = nullptr);
   // A managed effect under the effect root with creation parameters
@@ -90,7 +91,7 @@ class CGAEffectManager : public Ogre::Singleton<CGAEffectManager> {
   void AddRttHidden(Ogre::MovableObject* object);
   void RemoveRttHidden(Ogre::MovableObject* object);
   // Around each rendering of "RttTex": hide them, then give each back the
-  // visibility it had.
+  // visibility it had (not simply shown again: it may have been hidden).
   void preRenderTargetUpdate(const Ogre::RenderTargetEvent& event);
   void postRenderTargetUpdate(const Ogre::RenderTargetEvent& event);
 

@@ -366,8 +366,7 @@ bool CGAEffectNode::LaunchFlight() {
   switch (mCastType) {
     case kHoming:
     case kToPoint: {
-      // Without a target the flight goes to the target position; without
-      // either it has nowhere to go.
+      // Departs from flying to the world origin without a target: to the target position given, else it ends.
       Ogre::Vector3 to;
       if (mCurrentTarget) {
         to = mCurrentTarget->GetPosition(false);

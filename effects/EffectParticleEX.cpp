@@ -119,8 +119,9 @@ bool CGAEffectParticleEX::CreateMeshParticles(int amount, const std::string& mes
   return true;
 }
 
-// Made once the set-up is read, for the particles a "SetMaterialName" has
-// not given a clone of another already.
+// Made once the set-up is read, or at the first "SetTexture" when that comes
+// before, for the particles a "SetMaterialName" has not given a clone of
+// another already.
 void CGAEffectParticleEX::CloneMeshMaterials() {
   for (size_t i = 0; i < mMeshParticles.size(); ++i) {
     MeshParticleRecord& record = mMeshParticles[i];

@@ -107,6 +107,7 @@ void CTPAudioManager::PlaySound(const std::string& name, Ogre::SceneNode* owner,
   Record& record = mRecords[static_cast<size_t>(index)];
 
   // A sound still playing for the same owner is not stacked.
+  // Departs from looking at the channel numbered like the record: the numbers are unrelated, so its own channel.
   if (owner && RecordPlays(index) && mSlots[record.channel].owner == owner) return;
 
   if (!record.sound) return;
@@ -206,6 +207,7 @@ float CTPAudioManager::ChannelVolume(const Slot& slot) const {
   return slot.volume * (slot.effect ? mEffectVolume : mMusicVolume);
 }
 
+// Departs from stopping the channel numbered like the name's record: the numbers are unrelated, so each of the name's.
 void CTPAudioManager::StopSound(const std::string& name) {
   if (!mDevice) return;
   for (int channel = 0; channel < kChannels; ++channel) {
@@ -216,6 +218,7 @@ void CTPAudioManager::StopSound(const std::string& name) {
   }
 }
 
+// Departs from toggling the channel numbered like the name's record, as StopSound does.
 void CTPAudioManager::PauseSound(const std::string& name) {
   if (!mDevice) return;
   for (int channel = 0; channel < kChannels; ++channel) {

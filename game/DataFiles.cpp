@@ -3,7 +3,6 @@
 #include "game/GameLog.h"
 #include "game/Parse.h"
 
-#include <OgreConfigFile.h>
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
@@ -12,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -25,12 +26,40 @@ bool IsXmlBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 
 
 }  // namespace
 
+std::vector<ResourceLocation> ParseResourceLocations(const std::string& text) {
+  const auto trimmed = [](const std::string& s) {
+    const char* const blanks = " \t\r";
+    const size_t first = s.find_first_not_of(blanks);
+    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(blanks) - first + 1);
+  };
+  const char* const separators = "\t:=";
+  std::vector<ResourceLocation> locations;
+  std::string group;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    line = trimmed(line);
+    if (line.empty() || line[0] == '#' || line[0] == '@') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      group = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const size_t separator = line.find_first_of(separators);
+    if (separator == std::string::npos) continue;
+    const size_t value = line.find_first_not_of(separators, separator);
+    locations.push_back(ResourceLocation{group, trimmed(line.substr(0, separator)),
+                                         value == std::string::npos ? std::string() : trimmed(line.substr(value))});
+  }
+  return locations;
+}
+
 void AddResourceLocations(const std::string& configFile) {
-  Ogre::ConfigFile resources;
-  resources.load(configFile, "\t:=", true);
-  for (const auto& section : resources.getSettingsBySection())
-    for (const auto& setting : section.second)
-      Ogre::ResourceGroupManager::getSingleton().addResourceLocation(setting.second, setting.first, section.first);
+  std::ifstream file(configFile, std::ios::binary);
+  if (!file)
+    OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND, "'" + configFile + "' file not found!", "AddResourceLocations");
+  std::ostringstream text;
+  text << file.rdbuf();
+  for (const ResourceLocation& location : ParseResourceLocations(text.str()))
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(location.path, location.type, location.group);
 }
 
 Ogre::DataStreamPtr OpenDataFile(const std::string& name) {

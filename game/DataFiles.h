@@ -8,13 +8,31 @@
 #include <OgreDataStream.h>
 
 #include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
 class TiXmlNode;
 
-// Adds the resource locations of a "resources.cfg" file: one section per
-// resource group, the archive type as the key and the path as the value.
+// One location of a "resources.cfg" file: one section per resource group,
+// the archive type as the key and the path as the value.
+struct ResourceLocation {
+  std::string group;
+  std::string type;  // "FileSystem", "Zip" or "Pak"
+  std::string path;
+};
+
+// The locations of a "resources.cfg" text in file order, its lines read as
+// the engine reads a configuration file: blanks trimmed; empty lines and
+// those starting with "#" or "@" skipped; "[name]" starts a section; any
+// other line is a key and a value split at the first tab, colon or equals
+// sign, or skipped when it has none.
+std::vector<ResourceLocation> ParseResourceLocations(const std::string& text);
+
+// Adds the resource locations of a "resources.cfg" file, not recursive, in
+// file order: a name held by two locations of a group comes from the one
+// listed first. (The engine's own reader would sort each section by archive
+// type.) A file that cannot be read throws the engine's exception.
 void AddResourceLocations(const std::string& configFile);
 
 // Opens a file of group "General" or, when it is not there, of the first

@@ -43,7 +43,8 @@ bool IsIconSlot(const CEGUI::Window* window) {
 }  // namespace
 
 CGAGUILock::CGAGUILock(CGAGameHost& host, CGABattlefield& battlefield) : mHost(host), mBattlefield(battlefield) {
-  // Read first: without the list the start ends here, before a window is made.
+  // Read first: without a list that parses the start ends here, before the
+  // layout is loaded.
   const std::vector<UnlockEntry> entries = ReadUnlockListAtStart();
   root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(kLayout);
   GetWindow("Root/unlock/ok")

@@ -309,7 +309,7 @@ void CGAGUIMain::CallRecruit() {
 }
 
 void CGAGUIMain::NextLevel() {
-  // After the last level the game goes back to the start screen.
+  // Departs from leaving the victory panel up with a dead OK after the last level: it goes back to the start screen.
   if (mDriver.IsLastLevel())
     ExitLevel();
   else

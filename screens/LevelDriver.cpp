@@ -68,6 +68,7 @@ std::string LevelDriver::ProgressText(int sent) const {
 
 LevelDriver::FrameEvents LevelDriver::Frame(uint32_t frameMs) {
   FrameEvents events;
+  // Departs from taking a frame with no level current for a victory: no level, nothing to win, pay or pause.
   if (!mLevel) return events;
   if (GameState == kGameLost) {
     if (mEnd != End::Lost) {

@@ -35,6 +35,12 @@ class Layouter {
   bool Run(const CEGUI::String& markup, CEGUI::Sizef& size) {
     size_t i = 0;
     while (true) {
+      // A picture is placed at the start of the step after its tag; one that
+      // did not fit waits for the next line and so opens it, before whatever
+      // comes next. Departs from the plain rule, which left it waiting through
+      // the next step: an image, anim or hlink tag there overwrote it or gave
+      // it the tag's link, and a line feed passed it a line further down.
+      if (HasPicture()) PlacePicture();
       bool addedChar = false;
       bool fromLink = false;
       if (!mLinkText.empty()) {
@@ -68,12 +74,8 @@ class Layouter {
           // The character that does not fit starts the next line.
           const CEGUI::utf32 c = mRun[mRun.length() - 1];
           mRun.erase(mRun.length() - 1);
-          if (mRun.empty() && mX == 0) {
-            // Alone on its line: no line can take it, unless a waiting
-            // picture is what crowds it out.
-            if (!HasPicture()) return false;
-            PlacePicture();
-          }
+          // Alone on its line: no line can take it.
+          if (mRun.empty() && mX == 0) return false;
           Emit(fromLink);
           if (fromLink)
             mLinkText.insert(0, 1, c);
@@ -86,12 +88,8 @@ class Layouter {
         continue;
       }
       if (fromLink && mLinkText.empty()) Emit(true);
-      if (HasPicture()) PlacePicture();
     }
     Emit(false);
-    // A picture that waited for the next line at the end of the markup is not
-    // dropped: it opens that line like any waiting picture.
-    if (HasPicture()) PlacePicture();
     MoveLineDown();
     size = CEGUI::Sizef(mWidest, mY + mLineHeight + mLineOffset + mRaise);
     return true;

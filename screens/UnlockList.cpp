@@ -9,12 +9,12 @@
 
 const char* const kUnlockListFile = "lock.xml";
 
-std::vector<UnlockEntry> ParseUnlockList(const std::string& text, const std::string& fileName) {
-  std::vector<UnlockEntry> entries;
+bool ParseUnlockList(const std::string& text, const std::string& fileName, std::vector<UnlockEntry>& entries) {
+  entries.clear();
   TiXmlDocument doc;
-  if (!ParseDataXml(doc, text, fileName)) return entries;
+  if (!ParseDataXml(doc, text, fileName)) return false;
   const TiXmlElement* root = doc.FirstChildElement();
-  if (!root) return entries;
+  if (!root) return true;
   for (const TiXmlElement* e = root->FirstChildElement("lock"); e; e = e->NextSiblingElement("lock")) {
     const char* id = e->Attribute("id");
     if (!id || !*id) {
@@ -23,22 +23,34 @@ std::vector<UnlockEntry> ParseUnlockList(const std::string& text, const std::str
     }
     entries.push_back(UnlockEntry{id, RequiredText(e, "icon", fileName)});
   }
+  return true;
+}
+
+namespace {
+
+// Reads the list into `entries`; what kept it from being read ("not found",
+// "does not parse"), or empty when it was read.
+std::string ReadList(std::vector<UnlockEntry>& entries) {
+  std::string text;
+  if (!ReadResourceText(kUnlockListFile, text)) return "not found";
+  if (!ParseUnlockList(text, kUnlockListFile, entries)) return "does not parse";
+  return std::string();
+}
+
+}  // namespace
+
+std::vector<UnlockEntry> ReadUnlockList() {
+  std::vector<UnlockEntry> entries;
+  const std::string problem = ReadList(entries);
+  if (!problem.empty()) GameLog(std::string(kUnlockListFile) + ": " + problem + "; no unit type can be unlocked");
   return entries;
 }
 
-std::vector<UnlockEntry> ReadUnlockList() {
-  std::string text;
-  if (!ReadResourceText(kUnlockListFile, text)) {
-    GameLog(std::string(kUnlockListFile) + ": not found; no unit type can be unlocked");
-    return {};
-  }
-  return ParseUnlockList(text, kUnlockListFile);
-}
-
 std::vector<UnlockEntry> ReadUnlockListAtStart() {
-  std::string text;
-  if (!ReadResourceText(kUnlockListFile, text))
-    throw std::runtime_error(std::string(kUnlockListFile) +
-                             " not found: without it no unit type can be recruited, so the game cannot start");
-  return ParseUnlockList(text, kUnlockListFile);
+  std::vector<UnlockEntry> entries;
+  const std::string problem = ReadList(entries);
+  if (!problem.empty())
+    throw std::runtime_error(std::string(kUnlockListFile) + " " + problem +
+                             ": without it no unit type can be recruited, so the game cannot start");
+  return entries;
 }

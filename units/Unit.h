@@ -171,8 +171,8 @@ class CGAUnit : public CGAAttribute, public CGACamera::FollowTarget {
   void ReloadActions();
   void RemoveAction(unsigned index);
   const std::vector<UnitAction*>& GetActions() const { return mActions; }
-  // Starts an action of that name; one of a higher Level than the current
-  // one's is refused unless overrideLevel (death is never refused).
+  // Starts an action of that name; one of a lower Level than the current
+  // one's is refused unless overrideLevel (which death passes).
   void SetAction(const std::string& name, bool overrideLevel = false);
   void StartActionByIndex(unsigned index, bool overrideLevel = false);
   void StartAction(UnitAction* action, bool overrideLevel = false);

@@ -6,7 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QuietEngineLog();
-  for (const UnlockEntry& entry : ParseUnlockList(std::string(reinterpret_cast<const char*>(data), size), "lock.xml"))
+  std::vector<UnlockEntry> entries;
+  ParseUnlockList(std::string(reinterpret_cast<const char*>(data), size), "lock.xml", entries);
+  for (const UnlockEntry& entry : entries)
     if (entry.id.empty()) std::abort();
   return 0;
 }

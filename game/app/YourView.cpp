@@ -304,7 +304,7 @@ void CYourView::RedrawGui() {
   }
 }
 
-// Wall-clock time, not getMillisecondsCPU: that reads the process's CPU time here and would slow the game's clock.
+// Departs from the process's CPU time (all threads'): it runs slow while the game waits, fast while several threads draw.
 uint32_t CYourView::ReadFrameTimer() { return static_cast<uint32_t>(mFrameTimer->getMilliseconds()); }
 
 void CYourView::UpdateInput() { mInput->Update(); }

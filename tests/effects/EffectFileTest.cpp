@@ -121,6 +121,20 @@ TEST_F(EffectFileTest, AnEffectOfAFileNotReadAtStartIsNullFirstThenLoaded) {
   groups.removeResourceLocation(dir.path(), Ogre::RGN_DEFAULT);
 }
 
+// Pins a departure: each unknown name's file is tried once a run, not at every
+// request (a search of every location in each frame that asks), so a file
+// that only comes later is never read.
+TEST_F(EffectFileTest, AnUnknownNamesFileIsTriedOnceARun) {
+  EXPECT_EQ(manager->CreateEffect("late"), nullptr);
+  TempDir dir;
+  std::ofstream(dir.path() + "/late.eff") << R"(<E><EffectSystem EffectName="late"/></E>)";
+  auto& groups = Ogre::ResourceGroupManager::getSingleton();
+  groups.addResourceLocation(dir.path(), "FileSystem", Ogre::RGN_DEFAULT);
+  EXPECT_EQ(manager->CreateEffect("late"), nullptr);
+  EXPECT_EQ(manager->CreateEffect("late"), nullptr);
+  groups.removeResourceLocation(dir.path(), Ogre::RGN_DEFAULT);
+}
+
 TEST_F(EffectFileTest, AFirstCreationPreloadsTheDefinitionOnceBeforeNamingTheNode) {
   Define(R"(<EffectSystem EffectName="a"><EffectNode><SetLifeTime Time="1"/></EffectNode></EffectSystem>)");
   const SceneCounts before = CountScene(scene);

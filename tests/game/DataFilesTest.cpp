@@ -85,3 +85,29 @@ TEST(DataFiles, AParseErrorKeepsTheRootsChildrenReadWholeBeforeIt) {
     EXPECT_FALSE(ParseDataXmlUpToError(doc, rootless, "rootless.xml", stop)) << rootless;
   }
 }
+
+// "resources.cfg" in file order, whatever the archive types; its lines as
+// the engine reads a configuration file.
+TEST(DataFiles, ResourceLocationsComeInFileOrder) {
+  const std::vector<ResourceLocation> locations = ParseResourceLocations(
+      "# a comment\r\n"
+      "[Main]\r\n"
+      "FileSystem=main\r\n"
+      "Pak=sounds.pak\n"
+      "  FileSystem : editor  \n"
+      "@ skipped too\n"
+      "no separator\n"
+      "\n"
+      "[General]\n"
+      "Zip\t\t=gui.zip\n"
+      "FileSystem=\n");
+  const std::vector<std::vector<std::string>> expected = {{"Main", "FileSystem", "main"},
+                                                          {"Main", "Pak", "sounds.pak"},
+                                                          {"Main", "FileSystem", "editor"},
+                                                          {"General", "Zip", "gui.zip"},
+                                                          {"General", "FileSystem", ""}};
+  ASSERT_EQ(locations.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ((std::vector<std::string>{locations[i].group, locations[i].type, locations[i].path}), expected[i])
+        << i;
+}

@@ -1,3 +1,4 @@
+#include "game/DataFiles.h"
 #include "game/GAPAK/PakArchive.h"
 #include "game/GAPAK/PakWriter.h"
 #include "tests/support/HeadlessEngine.h"
@@ -200,6 +201,24 @@ TEST_F(PakFixture, AnEntryWhoseHeaderIsNotWhereItSaysIsRefused) {
   EXPECT_EQ(pak->open("c.txt")->getAsString(), "last!!");
   EXPECT_TRUE(log.Has({path, "'A.txt' refused", "at 82", "position 0"})) << log.All();
   EXPECT_FALSE(log.Has("ghost")) << log.All();
+}
+
+// A name held by a pak and a folder of one group comes from the location
+// "resources.cfg" lists first, whatever their archive types (the engine's
+// own reader of the file sorts a section by type, folders first).
+TEST_F(PakFixture, ResourceLocationsAreSearchedInTheirFileOrder) {
+  const std::string pak = Write({{"same.txt", "pak"}});
+  dir.write("folder/same.txt", "folder");
+  const std::string folder = dir.file("folder");
+  dir.write("resources.cfg", "[PakFirst]\nPak=" + pak + "\nFileSystem=" + folder + "\n[FolderFirst]\nFileSystem=" +
+                                 folder + "\nPak=" + pak + "\n");
+  AddResourceLocations(dir.file("resources.cfg"));
+  auto& groups = Ogre::ResourceGroupManager::getSingleton();
+  EXPECT_EQ(groups.openResource("same.txt", "PakFirst")->getAsString(), "pak");
+  EXPECT_EQ(groups.openResource("same.txt", "FolderFirst")->getAsString(), "folder");
+  groups.destroyResourceGroup("PakFirst");
+  groups.destroyResourceGroup("FolderFirst");
+  EXPECT_THROW(AddResourceLocations(dir.file("missing.cfg")), Ogre::FileNotFoundException);
 }
 
 TEST_F(PakFixture, PackFolderNamesFilesByRelativePath) {

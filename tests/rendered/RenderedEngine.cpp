@@ -1,5 +1,6 @@
 #include "RenderedEngine.h"
 
+#include "game/DataFiles.h"
 #include "game/GAPAK/PakArchive.h"
 
 #include <Ogre.h>
@@ -16,11 +17,7 @@ bool RenderedEngine::Start(const std::string& build, const std::string& logName,
   root = new Ogre::Root(build + "/plugins.cfg", "", "");
   pak = new Ogre::PakArchiveFactory();
   Ogre::ArchiveManager::getSingleton().addArchiveFactory(pak);
-  Ogre::ConfigFile resources;
-  resources.load(build + "/resources.cfg", "\t:=", true);
-  for (const auto& section : resources.getSettingsBySection())
-    for (const auto& setting : section.second)
-      Ogre::ResourceGroupManager::getSingleton().addResourceLocation(setting.second, setting.first, section.first);
+  AddResourceLocations(build + "/resources.cfg");
   Ogre::RenderSystem* system = root->getRenderSystemByName("OpenGL Rendering Subsystem");
   if (!system) return false;
   root->setRenderSystem(system);

@@ -343,6 +343,21 @@ TEST_F(Driver, StartRefusesAMissingLevelAndSetsTheRates) {
   EXPECT_EQ(driver.GetLevel(), &levels[0]);
 }
 
+// Pins a departure: with no level current a frame does nothing, where the
+// plain rule took it for a victory as soon as no enemy stood, paying the
+// level's gold and pausing the battle.
+TEST_F(Driver, WithoutALevelAFrameDoesNothing) {
+  LevelGold = 40;
+  for (int i = 0; i < 3; ++i) {
+    const LevelDriver::FrameEvents events = driver.Frame(100);
+    EXPECT_FALSE(events.won || events.lost || events.recruitOpened || events.wave);
+  }
+  EXPECT_EQ(PlayerRecord.Gold, 500);
+  EXPECT_EQ(PlayerRecord.Progress, 0);
+  EXPECT_FALSE(BattlePaused);
+  EXPECT_EQ(driver.GetElapsedMs(), 0);
+}
+
 TEST_F(Driver, ProgressTextCountsWavesOfAllButTheLastLevel) {
   Begin({Level({Wave(1, 1), Wave(1, 1), Wave(1, 1)}), Level({Wave(1, 1)})});
   EXPECT_EQ(driver.ProgressText(0), "进度 0/3");

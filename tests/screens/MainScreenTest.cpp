@@ -464,7 +464,8 @@ TEST_F(MainScreen, VictoryPaysTheGoldSavesAndLeadsOn) {
   EXPECT_EQ(LevelSilver, 2000);
   Recruit();
 
-  // After the last level the game goes back to the start screen.
+  // After the last level the game goes back to the start screen: a departure
+  // from leaving the victory panel up with an OK that does nothing.
   for (int i = 0; i < 60 && !Shown("root/win"); ++i) Frame();
   ASSERT_TRUE(Shown("root/win"));
   Click(W("root/win/ok"));

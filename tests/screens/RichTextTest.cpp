@@ -169,6 +169,26 @@ TEST(RichText, PicturesStandOnTheLineAndWaitForRoom) {
   EXPECT_EQ(Pieces(*LayOut("{image,set:Icons image:Huge}x{image,nothing}y")), (P{"x@0,0", "y@8,0"}));
 }
 
+// A picture waiting for the next line opens it whatever comes next: another
+// picture or a link used to take its place (one picture of two laid out) or
+// give it their link, and a line feed to pass it a line further down.
+TEST(RichText, AWaitingPictureOpensTheNextLineBeforeWhatFollows) {
+  const std::pair<CEGUI::String, P> kCases[] = {
+      {"abc{image,set:Icons image:Tall}{image,set:Icons image:Tall}", {"abc@0,0", "#@0,42", "#@0,84"}},
+      {"abc{image,set:Icons image:Tall}\nd", {"abc@0,0", "#@0,42", "d@0,60"}},
+      {"abc{image,set:Icons image:Tall,pic,go}{hlink,page,xy}", {"abc@0,0", "#@0,42", "x@32,42", "y@0,60"}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Pieces(*LayOut(c.first, 40)), c.second) << c.first;
+
+  // The picture keeps its own link and the link's text gets the link.
+  auto linked = LayOut(kCases[2].first, 40);
+  ASSERT_EQ(linked->out.links.size(), 2u);
+  EXPECT_EQ(linked->out.links[0]->target, "pic");
+  EXPECT_EQ(linked->out.LinkOf(1), 0);
+  EXPECT_EQ(linked->out.LinkOf(2), 1);
+  EXPECT_EQ(linked->out.LinkOf(3), 1);
+}
+
 TEST(RichText, LinkTextIsItsOwnRun) {
   auto link = LayOut("x{hlink,page,ab}y");
   ASSERT_EQ(link->out.elements.size(), 3u);

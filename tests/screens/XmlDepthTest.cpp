@@ -112,7 +112,9 @@ TEST(DeepXml, EveryReaderRefusesItNamingTheFile) {
          EXPECT_TRUE(ParseGUIAnimFile(text, file).empty());
        }},
       {"lock.xml", "locks", [](const std::string& text, const std::string& file) {
-         EXPECT_TRUE(ParseUnlockList(text, file).empty());
+         std::vector<UnlockEntry> entries;
+         EXPECT_FALSE(ParseUnlockList(text, file, entries));
+         EXPECT_TRUE(entries.empty());
        }},
       {"record.xml", "record",
        [&dir](const std::string& text, const std::string& file) {

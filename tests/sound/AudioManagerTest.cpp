@@ -102,6 +102,9 @@ TEST_F(SoundManager, SoundStillPlayingForTheSameOwnerIsNotStartedAgain) {
   EXPECT_EQ(device->plays, 5);
 }
 
+// Pins a departure: a slot keeps the sound's own volume and the master goes
+// on top at each change, so a slider change neither doubles the master nor
+// is undone by the next frame.
 TEST_F(SoundManager, MasterVolumeIsAppliedOnceAndReachesPlayingSounds) {
   manager->CreateSound("quiet", "hit.wav", 0.8f, 0, 50, CTPAudioManager::kMode3D);
   manager->CreateSound("plain", "hit.wav", 0.0f, 0, 50, CTPAudioManager::kMode3D);
@@ -172,6 +175,9 @@ TEST_F(SoundManager, DistancesGoToTheSoundsOwnChannel) {
   EXPECT_FLOAT_EQ(Channel(1).maxDistance, 1000.0f);
 }
 
+// Pins a departure: stopping (and pausing, below) acts on the channels
+// playing the name (here channel 0 for record 1), not on the channel
+// numbered like its record: the two numbers are unrelated.
 TEST_F(SoundManager, StoppedMusicEndsAndItsRecordIsReused) {
   manager->PlaySound("music.wav", nullptr, CTPAudioManager::kModeStreamLoop, false);
   ASSERT_TRUE(Channel(0).playing);
