@@ -2,32 +2,18 @@
 // client message of type WM_PROTOCOLS carrying WM_DELETE_WINDOW, and only
 // that one closes the window; a client message of another type that happens
 // to carry the same atom (a program's own message) is no close.
-#include "platform/Window.h"
-
-#include <gtest/gtest.h>
-// After the test library: X's macros (None, Bool) clash with its names.
-#include <X11/Xlib.h>
+#include "tests/platform/AppWindowTest.h"
 
 #include <chrono>
 #include <vector>
 
 namespace {
 
-class WindowClose : public ::testing::Test {
+class WindowClose : public AppWindowTest {
  protected:
+  // The test takes the messages itself and dispatches none.
   void SetUp() override {
-    // The test takes the messages itself and dispatches none.
-    window = platform::CreateAppWindow("close", 80, 60,
-                                       [](platform::WindowHandle, unsigned, uintptr_t, intptr_t) -> intptr_t { return 0; });
-    ASSERT_NE(window, 0u) << "no window on the display";
-    platform::SetWindowTimer(window, 15);  // the wait for a message ends each tick
-    sender = XOpenDisplay(nullptr);
-    ASSERT_NE(sender, nullptr);
-  }
-  void TearDown() override {
-    if (sender) XCloseDisplay(sender);
-    platform::DestroyWindow(window);
-    platform::CloseAppWindow();
+    OpenWindow("close", 80, 60, [](platform::WindowHandle, unsigned, uintptr_t, intptr_t) -> intptr_t { return 0; });
   }
 
   // Sends, from another connection, a client message of the type named that
@@ -35,18 +21,15 @@ class WindowClose : public ::testing::Test {
   // translates from the first come before the WM_PAINT of the second.
   void SendDeleteWindow(const char* type) {
     XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<Window>(window);
+    event.type = ClientMessage;
     event.xclient.message_type = XInternAtom(sender, type, False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(sender, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(sender, static_cast<Window>(window), False, NoEventMask, &event);
+    Send(event, NoEventMask);
     XEvent expose{};
-    expose.xexpose.type = Expose;
-    expose.xexpose.window = static_cast<Window>(window);
-    XSendEvent(sender, static_cast<Window>(window), False, ExposureMask, &expose);
-    XFlush(sender);
+    expose.type = Expose;
+    Send(expose, ExposureMask);
   }
 
   // The messages up to the next WM_PAINT, WM_TIMER left out; fails when none
@@ -63,9 +46,6 @@ class WindowClose : public ::testing::Test {
     ADD_FAILURE() << "the exposure sent after the message did not come within 10 s";
     return messages;
   }
-
-  platform::WindowHandle window = 0;
-  Display* sender = nullptr;
 };
 
 TEST_F(WindowClose, OnlyTheWindowManagersCloseMessageCloses) {

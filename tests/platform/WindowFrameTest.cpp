@@ -5,12 +5,9 @@
 // that frame, and a move given an outer size takes it off again, so the
 // inner area keeps its size; the stand-in holds no size, so a move that
 // kept the frame in would show as a larger window.
-#include "platform/Window.h"
+#include "tests/platform/AppWindowTest.h"
 
-#include <gtest/gtest.h>
-// After the test library: X's macros (None, Bool) clash with its names.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <poll.h>
 
 #include <atomic>
@@ -73,12 +70,16 @@ class FrameAnswerer {
   std::thread mThread;
 };
 
-TEST(WindowFrame, TheOuterRectangleCountsTheFrameAndAMoveTakesItOff) {
-  FrameAnswerer windowManager;
-  ASSERT_TRUE(windowManager.Ready()) << "no display";
-  const platform::WindowHandle window = platform::CreateAppWindow(
-      "frame", 800, 600, [](platform::WindowHandle, unsigned, uintptr_t, intptr_t) -> intptr_t { return 0; });
-  ASSERT_NE(window, 0u) << "no window on the display";
+class WindowFrame : public AppWindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(windowManager.Ready()) << "no display";
+    OpenWindow("frame", 800, 600, [](platform::WindowHandle, unsigned, uintptr_t, intptr_t) -> intptr_t { return 0; });
+  }
+  FrameAnswerer windowManager;  // made before the window, gone after it
+};
+
+TEST_F(WindowFrame, TheOuterRectangleCountsTheFrameAndAMoveTakesItOff) {
   EXPECT_EQ(windowManager.Answered(), 1);
 
   const platform::Rect outer = platform::AdjustWindowRect(platform::Rect{100, 50, 900, 650});
@@ -88,13 +89,10 @@ TEST(WindowFrame, TheOuterRectangleCountsTheFrameAndAMoveTakesItOff) {
   EXPECT_EQ(outer.bottom, 651);
 
   platform::MoveWindow(window, outer.left, outer.top, outer.width(), outer.height());
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
   Window root;
   int x, y;
   unsigned width = 0, height = 0, border, depth;
-  XGetGeometry(display, static_cast<Window>(window), &root, &x, &y, &width, &height, &border, &depth);
-  XCloseDisplay(display);
+  XGetGeometry(sender, static_cast<Window>(window), &root, &x, &y, &width, &height, &border, &depth);
   EXPECT_EQ(width, 800u);
   EXPECT_EQ(height, 600u);
 
@@ -103,9 +101,6 @@ TEST(WindowFrame, TheOuterRectangleCountsTheFrameAndAMoveTakesItOff) {
   const platform::Rect bare = platform::AdjustWindowRect(platform::Rect{100, 50, 900, 650});
   EXPECT_EQ(bare.left, 100);
   EXPECT_EQ(bare.bottom, 650);
-
-  platform::DestroyWindow(window);
-  platform::CloseAppWindow();
 }
 
 }  // namespace

@@ -2,11 +2,8 @@
 // X server: events sent to the window from a connection of the test's own
 // come back through the message loop.
 #include "platform/Tick.h"
-#include "platform/Window.h"
+#include "tests/platform/AppWindowTest.h"
 
-#include <gtest/gtest.h>
-// After the test library: X's macros (None, Bool) clash with its names.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <string>
@@ -23,72 +20,45 @@ intptr_t Record(platform::WindowHandle window, unsigned message, uintptr_t wPara
   return 0;
 }
 
-class WindowInput : public ::testing::Test {
+class WindowInput : public AppWindowTest {
  protected:
   void SetUp() override {
     g_received.clear();
-    window = platform::CreateAppWindow("input", kWidth, kHeight, Record);
-    ASSERT_NE(window, 0u) << "no window on the display";
-    platform::SetWindowTimer(window, 15);
-    sender = XOpenDisplay(nullptr);
-    ASSERT_NE(sender, nullptr);
-  }
-  void TearDown() override {
-    if (sender) XCloseDisplay(sender);
-    platform::DestroyWindow(window);
-    platform::CloseAppWindow();
+    OpenWindow("input", kWidth, kHeight, Record);
   }
 
-  // A move to (x, y) and the left button's release there, with the left
-  // button held (X reports them also outside the window then).
-  void SendMove(int x, int y) {
+  // A move to (x, y) (MotionNotify) or the left button's release there
+  // (ButtonRelease), with the left button held: X reports them also outside
+  // the window then.
+  void SendPointer(int type, int x, int y) {
     XEvent event = {};
-    XMotionEvent& m = event.xmotion;
-    m.type = MotionNotify;
-    m.window = static_cast<Window>(window);
-    m.root = DefaultRootWindow(sender);
-    m.x = x;
-    m.y = y;
-    m.state = Button1Mask;
-    m.same_screen = True;
-    XSendEvent(sender, m.window, False, PointerMotionMask, &event);
-    XSync(sender, False);
-  }
-  void SendLeftRelease(int x, int y) {
-    XEvent event = {};
-    XButtonEvent& b = event.xbutton;
-    b.type = ButtonRelease;
-    b.window = static_cast<Window>(window);
-    b.root = DefaultRootWindow(sender);
-    b.x = x;
-    b.y = y;
-    b.state = Button1Mask;
-    b.button = Button1;
-    b.same_screen = True;
-    XSendEvent(sender, b.window, False, ButtonReleaseMask, &event);
-    XSync(sender, False);
+    event.type = type;
+    if (type == MotionNotify) {
+      event.xmotion.x = x;
+      event.xmotion.y = y;
+      event.xmotion.state = Button1Mask;
+    } else {
+      event.xbutton.x = x;
+      event.xbutton.y = y;
+      event.xbutton.state = Button1Mask;
+      event.xbutton.button = Button1;
+    }
+    Send(event, type == MotionNotify ? PointerMotionMask : ButtonReleaseMask);
   }
 
   void SendKey(int type, KeySym keysym) {
     XEvent event = {};
-    XKeyEvent& k = event.xkey;
-    k.type = type;
-    k.window = static_cast<Window>(window);
-    k.root = DefaultRootWindow(sender);
-    k.keycode = XKeysymToKeycode(sender, keysym);
-    k.same_screen = True;
-    XSendEvent(sender, k.window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-    XSync(sender, False);
+    event.type = type;
+    event.xkey.keycode = XKeysymToKeycode(sender, keysym);
+    Send(event, type == KeyPress ? KeyPressMask : KeyReleaseMask);
   }
 
   void SendFocusOut() {
     XEvent event = {};
-    event.xfocus.type = FocusOut;
-    event.xfocus.window = static_cast<Window>(window);
+    event.type = FocusOut;
     event.xfocus.mode = NotifyNormal;
     event.xfocus.detail = NotifyNonlinear;
-    XSendEvent(sender, event.xfocus.window, False, FocusChangeMask, &event);
-    XSync(sender, False);
+    Send(event, FocusChangeMask);
   }
 
   // Runs the message loop until `count` of the recorded messages came; for
@@ -102,8 +72,6 @@ class WindowInput : public ::testing::Test {
   }
 
   static constexpr int kWidth = 80, kHeight = 60;
-  platform::WindowHandle window = 0;
-  Display* sender = nullptr;
 };
 
 // A drag leaves the window with the button held: X reports where the pointer
@@ -115,8 +83,8 @@ TEST_F(WindowInput, APointerOutsideTheWindowComesAtItsNearestEdge) {
       {10, 20, 10, 20},  {-30, 20, 0, 20},    {10, -40, 10, 0},       {-30, -40, 0, 0},
       {-70000, 5, 0, 5}, {900, 700, 79, 59},  {kWidth, kHeight, 79, 59},
   };
-  for (const auto& c : cases) SendMove(c.x, c.y);
-  SendLeftRelease(-5, -6);
+  for (const auto& c : cases) SendPointer(MotionNotify, c.x, c.y);
+  SendPointer(ButtonRelease, -5, -6);
   ASSERT_NO_FATAL_FAILURE(Receive(std::size(cases) + 1));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE("move to " + std::to_string(cases[i].x) + ", " + std::to_string(cases[i].y));
