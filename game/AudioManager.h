@@ -98,7 +98,8 @@ class CTPAudioManager : public Ogre::Singleton<CTPAudioManager> {
     Ogre::Vector3 position = Ogre::Vector3::ZERO;  // the owner's position at the start
     Ogre::Vector3 lastPosition = Ogre::Vector3::ZERO;
     bool effect = true;
-    // Without the master: departs from keeping it with the master in, which a slider change doubled and each frame undid.
+    // Without the master: departs from keeping it with the master in, which
+    // a slider change applied twice and each frame undid.
     float volume = 1;     // the sound's own volume; the master is applied on top
     bool muted = false;   // too far from the listener
   };

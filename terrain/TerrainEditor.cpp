@@ -180,7 +180,7 @@ void CGATerrainManager::PaintCoverage(CGACoverageMap* map, unsigned x, unsigned 
                                       const Ogre::ColourValue& colour, int amount) {
   const Ogre::Image* brush = BrushImage(size);
   if (!map || !brush) return;
-  // One texel a vertex. Departs from centre trunc(x x 0.5), right only where Scale x Step is 2: x is in world units.
+  // One texel a vertex. Departs from a centre of x / 2, right only where Scale x Step is 2: x is in world units.
   const long long cx = VertexUnder(mMap, x), cz = VertexUnder(mMap, z);
   const int s = std::clamp(size, 0, kLargestBrush);
   const long long lastX = (long long)mMap.GridSizeX() - 1, lastZ = (long long)mMap.GridSizeZ() - 1;

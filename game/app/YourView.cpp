@@ -304,7 +304,8 @@ void CYourView::RedrawGui() {
   }
 }
 
-// Departs from the process's CPU time (all threads'): it runs slow while the game waits, fast while several threads draw.
+// Departs from the process's CPU time (all threads'): that runs slow while
+// the game waits and fast while several threads draw.
 uint32_t CYourView::ReadFrameTimer() { return static_cast<uint32_t>(mFrameTimer->getMilliseconds()); }
 
 void CYourView::UpdateInput() { mInput->Update(); }

@@ -257,7 +257,7 @@ TEST_F(TerrainEditing, LayerBrushesPaintAndEraseVertices) {
 // Every stroke given in world units, through the map editing tool's script,
 // changes what lies under (100, 60) on a map whose vertices are 4 world
 // units apart: vertex (25, 15), or cell (100, 60). This pins our colour and
-// light brushes, which take world units like the others: the centre x x 0.5
+// light brushes, which take world units like the others: a centre of x / 2
 // would be vertex (50, 30), at world (200, 120), on this map.
 TEST_F(TerrainEditing, WorldStrokesPaintUnderThemselvesOnAScaleFourMap) {
   LoadStart();

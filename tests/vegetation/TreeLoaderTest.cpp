@@ -244,7 +244,8 @@ TEST(TreeLoaderColours, AColourMapSetOnALoaderIsReleasedWithIt) {
   HeadlessEngine();
   FakeRenderSystem renderSystem;
   auto load = [](Ogre::uchar* rgba) {
-    return Verdure::ColorMap::load("veg_tint.png", Ogre::PixelBox(1, 1, 1, Ogre::PF_BYTE_RGBA, rgba), Verdure::CHANNEL_COLOR);
+    return Verdure::ColorMap::load("veg_tint.png", Ogre::PixelBox(1, 1, 1, Ogre::PF_BYTE_RGBA, rgba),
+                                   Verdure::CHANNEL_COLOR);
   };
   Ogre::uchar before[4] = {10, 20, 30, 255}, after[4] = {200, 100, 50, 255};
   Verdure::ColorMap* ours = load(before);
@@ -260,7 +261,8 @@ TEST(TreeLoaderColours, AColourMapSetOnALoaderIsReleasedWithIt) {
 
   Verdure::ColorMap* fresh = load(after);
   fresh->setFilter(Verdure::MAPFILTER_NONE);
-  EXPECT_EQ(fresh->getColorAt(0.5f, 0.5f, TBounds(0, 0, 1, 1)), Ogre::ColourValue(200 / 255.0f, 100 / 255.0f, 50 / 255.0f));
+  EXPECT_EQ(fresh->getColorAt(0.5f, 0.5f, TBounds(0, 0, 1, 1)),
+            Ogre::ColourValue(200 / 255.0f, 100 / 255.0f, 50 / 255.0f));
   fresh->unload();
   Ogre::TextureManager::getSingleton().remove(texture);  // the engine's textures are no ScopedResources'
 }
