@@ -28,8 +28,8 @@ void CGAEffectBillboard::Create(int queueOffset) {
 
 Ogre::Billboard* CGAEffectBillboard::AddBillboard(const Ogre::Vector2& size, const Ogre::Vector3& position,
                                                   const Ogre::ColourValue& colour, uint16_t textureIndex) {
+  // Never null: the set grows its pool past the size it was made with.
   Ogre::Billboard* billboard = mSet->createBillboard(position, colour);
-  if (!billboard) return nullptr;  // the pool is full and does not grow
   billboard->setDimensions(size.x, size.y);
   // The engine reads the cell unchecked: one the set lacks would read past it.
   billboard->setTexcoordIndex(textureIndex < mSet->getTextureCoords().size() ? textureIndex : 0);

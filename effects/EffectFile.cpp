@@ -509,7 +509,7 @@ class EffectReader {
       } else if (type == "Mesh2" || type == "Effect") {
         made = object->CreateMeshBatch(amount, mesh, worldAxis, queue);
       } else {
-        object->CreateBillboards(amount, worldAxis, queue);
+        made = object->CreateBillboards(amount, worldAxis, queue);
       }
       if (made)
         for (const ParticleChildStep& step : children) object->RunChild(step);
@@ -524,7 +524,10 @@ class EffectReader {
 }  // namespace
 
 // The definition's steps are read on first use and kept, by its first
-// element, for every later build.
+// element, for every later build: only for the manager's own documents,
+// which live and stay as read as long as it does. An element of a caller's
+// document is read at each build: it may be edited after use, or freed and
+// its address reused by another document's element.
 void CGAEffectManager::ParseEffectElements(const TiXmlElement* first, CGAEffectNode* node, EffectMessage params,
                                            bool preload) {
   // A step may read and build other definitions (a preload reaches those its
@@ -535,7 +538,7 @@ void CGAEffectManager::ParseEffectElements(const TiXmlElement* first, CGAEffectN
     recipe = found->second;
   } else {
     recipe = std::make_shared<const EffectRecipe>(EffectRecipe{EffectReader(preload).ReadElements(first)});
-    mRecipes.emplace(first, recipe);
+    if (OwnsDocumentOf(first)) mRecipes.emplace(first, recipe);
   }
   EffectBuild build{*this, node, params, preload};
   for (const EffectStep& step : recipe->steps) step(build);

@@ -127,6 +127,12 @@ bool CGAEffectManager::ReadEffectFile(const std::string& text, const std::string
   return true;
 }
 
+bool CGAEffectManager::OwnsDocumentOf(const TiXmlElement* element) const {
+  const TiXmlDocument* doc = element->GetDocument();
+  return std::any_of(mDocuments.begin(), mDocuments.end(),
+                     [doc](const std::unique_ptr<TiXmlDocument>& owned) { return owned.get() == doc; });
+}
+
 // Creation -------------------------------------------------------------------
 
 bool CGAEffectManager::IsPreloaded(const TiXmlElement* definition) { return definition->GetUserData() != nullptr; }

@@ -64,7 +64,8 @@ class CGAEffectManager : public Ogre::Singleton<CGAEffectManager> {
   // A managed effect under the effect root with creation parameters
   // ("angle", "scale", "position..."); null for an unknown name.
   CGAEffectNode* CreateEffect(EffectMessage request);
-  // A managed effect built from the children of the given definition.
+  // A managed effect built from the children of the given definition as
+  // they stand at this call.
   CGAEffectNode* CreateEffectFromElement(EffectMessage request, const TiXmlElement* definition);
   // Builds a definition once and throws it away, so its resources load now.
   void PreloadEffect(const std::string& effectName);
@@ -99,9 +100,10 @@ class CGAEffectManager : public Ogre::Singleton<CGAEffectManager> {
   Ogre::SceneNode* GetEffectRoot() const { return mEffectRoot; }
 
   // The effect file reader (EffectFile.cpp): a definition's elements from
-  // first and its following siblings into node. They are read once, on
-  // first use, and what was read is kept for later builds; values taken from
-  // the creation parameters are still looked up at each build. In preload
+  // first and its following siblings into node. Those of the loaded effect
+  // files are read once, on first use, and what was read is kept for later
+  // builds; those of other documents are read at each build. Values taken
+  // from the creation parameters are looked up at each build. In preload
   // mode it preloads the effects the definition refers to and the first
   // reading reports what it cannot read.
   void ParseEffectElements(const TiXmlElement* first, CGAEffectNode* node, EffectMessage params, bool preload);
@@ -142,6 +144,8 @@ class CGAEffectManager : public Ogre::Singleton<CGAEffectManager> {
                              const TiXmlElement* definition, const EffectMessage& params, bool attachFirst,
                              bool preload);
   static bool IsPreloaded(const TiXmlElement* definition);
+  // Whether the element is in one of the loaded effect files' documents.
+  bool OwnsDocumentOf(const TiXmlElement* element) const;
   void Manage(CGAEffectNode* node);
 
   std::map<std::string, TiXmlElement*> mIndex;
@@ -157,7 +161,7 @@ class CGAEffectManager : public Ogre::Singleton<CGAEffectManager> {
   // Visibility of the hidden objects before "RttTex" rendered.
   std::vector<std::pair<Ogre::MovableObject*, bool>> mRttVisibility;
   std::vector<std::unique_ptr<TiXmlDocument>> mDocuments;  // the index points into them
-  // Definitions read, by their first element (in the documents above).
+  // Definitions read, by their first element (only of the documents above).
   std::unordered_map<const TiXmlElement*, std::shared_ptr<const EffectRecipe>> mRecipes;
   std::unordered_set<std::string> mFilesTried;  // files of effects asked for by name
   std::unordered_set<const CGAEffectNode*> mLive;

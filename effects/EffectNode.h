@@ -78,7 +78,7 @@ class CGAEffectNode : public CGAMessage, public CGAEffectAnim {
   const Ogre::Vector3& GetPosition() const;
   const Ogre::Vector3& GetScale() const;
   const Ogre::Quaternion& GetOrientation() const;
-  // Turns the node so that its -Z axis points along -direction (world).
+  // Turns the node so that its -Z axis points along the direction (world).
   void SetDirection(const Ogre::Vector3& direction);
   void SetAccordTerrain(bool follow) { mFollowTerrain = follow; }
   void SetInheritOrientation(bool inherit);
@@ -183,6 +183,6 @@ class CGAEffectNode : public CGAMessage, public CGAEffectAnim {
   AttachPoint* mCurrentTarget = nullptr;
   std::vector<std::unique_ptr<AttachPoint>> mTargets;
   bool mEndless = true;
-  std::array<NodeAnimSlot, kNodeAnimTypes> mAnimSlots;  // in the order of kSlotOrder
+  std::array<NodeAnimSlot, kNodeAnimTypes> mAnimSlots;  // in the order of kTypeOfSlot (EffectNode.cpp)
   bool mFollowTerrain = false;
 };

@@ -53,14 +53,20 @@ void CGAEffectParticleEX::CommonSetUp(int amount, bool worldAxis) {
   mWorldAxis = worldAxis;
 }
 
-void CGAEffectParticleEX::CreateBillboards(int amount, bool worldAxis, int queueOffset) {
+bool CGAEffectParticleEX::CreateBillboards(int amount, bool worldAxis, int queueOffset) {
   CommonSetUp(amount, worldAxis);
+  // Left out: a set of no billboards has an index buffer of no size, which drawing cannot lock.
+  if (mAmount == 0) {
+    GameLog("particle billboards not shown: Amount " + std::to_string(amount) + " leaves no particle");
+    return false;
+  }
   mBillboards = new Ogre::BillboardSet("", 0, true);
   PrepareEffectMovable(mBillboards, kEffectQueueBase, queueOffset);
   mBillboards->setPoolSize(unsigned(mAmount));
   mBillboards->setBillboardsInWorldSpace(worldAxis);
   mParticleNode = Scene()->createSceneNode();
   mParticleNode->attachObject(mBillboards);
+  return true;
 }
 
 bool CGAEffectParticleEX::CreateMeshBatch(int amount, const std::string& meshName, bool worldAxis,

@@ -64,8 +64,9 @@ class CGAEffectParticleEX : public Ogre::MovableObject, public CGAEffectObject, 
   ~CGAEffectParticleEX() override;
 
   // The ways of drawing, each after the common set-up of group and list.
-  void CreateBillboards(int amount, bool worldAxis, int queueOffset);
-  // False (nothing to draw) when the mesh cannot be loaded or Amount leaves no particle.
+  // False (nothing to draw) when the mesh cannot be loaded, or when Amount
+  // leaves billboards or a batch no particle.
+  bool CreateBillboards(int amount, bool worldAxis, int queueOffset);
   bool CreateMeshBatch(int amount, const std::string& mesh, bool worldAxis, int queueOffset);
   bool CreateMeshParticles(int amount, const std::string& mesh, bool worldAxis, int queueOffset);
   void CreateEffectParticles(int amount, const std::string& effect, bool worldAxis, int queueOffset);

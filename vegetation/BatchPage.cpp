@@ -168,8 +168,8 @@ BatchPage::ShaderLayout BatchPage::layoutOf(const Ogre::VertexDeclaration* decl,
 
 Ogre::String BatchPage::programName(const ShaderLayout& layout) {
   Ogre::String name = "BatchPage_";
-  // A wind program reads its last two coordinates as wind data: without the
-  // mark it would share a name with a plain program of the same digits.
+  // Departs from names without a mark of the wind page: a wind program reads its last two coordinates as wind
+  // data, and would otherwise share a name with a plain program of the same digits.
   if (layout.wind) name += "wind_";
   if (layout.fade) name += "fade_";
   if (layout.lit) name += "lit_";
@@ -184,8 +184,8 @@ Ogre::String BatchPage::programName(const ShaderLayout& layout) {
 
 Ogre::String BatchPage::materialName(const Ogre::String& source, const Ogre::String& program, bool fade,
                                      float visibleDist, float invisibleDist) {
-  // The program is in the name: sub-batches of one material but different
-  // layouts each get a copy that runs the program written for them.
+  // Departs from a name of the material and distances alone: sub-batches of one material but different layouts
+  // each need a copy that runs the program written for them.
   Ogre::String name = "BatchMat|" + source + "|" + program + "|";
   if (fade) name += floatName(visibleDist) + "|" + floatName(invisibleDist) + "|";
   return name;

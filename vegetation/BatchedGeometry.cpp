@@ -27,7 +27,7 @@ namespace {
 
 using Ogre::uchar;
 
-// Clamped, not cut to 8 bits: an overflowing tint would wrap to a dark colour.
+// Departs from keeping the low eight bits: a tint past full would wrap to a dark colour; clamped, it saturates.
 uchar toByte(float v) { return uchar(std::clamp(v, 0.0f, 255.0f)); }
 
 // How one element of a merged vertex is written.
@@ -79,6 +79,12 @@ void writeVector(uchar* p, const Ogre::Vector3& v) {
   std::memcpy(p, f, sizeof f);
 }
 
+// Departs from asking for vertex data alone: a sub-mesh drawn without indices would be read through a null buffer.
+void requireIndexData(const Ogre::SubMesh* mesh) {
+  if (!mesh->indexData || !mesh->indexData->indexBuffer)
+    OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR, "SubMesh index data not found!", "BatchedGeometry::addEntity()");
+}
+
 // A lock of a hardware buffer, released on every path.
 template <class Buffer>
 class Lock {
@@ -115,7 +121,7 @@ const Ogre::String& BatchedGeometry::getMovableType() const {
   return type;
 }
 
-Ogre::String BatchedGeometry::getFormatString(Ogre::SubEntity* ent) {
+Ogre::String BatchedGeometry::getFormatKey(Ogre::SubEntity* ent) {
   Ogre::String key = ent->getMaterialName() + "|";
   key += std::to_string(int(ent->getSubMesh()->indexData->indexBuffer->getType())) + "|";
   for (const Ogre::VertexElement& e : ent->getSubMesh()->vertexData->vertexDeclaration->getElements()) {
@@ -127,7 +133,13 @@ Ogre::String BatchedGeometry::getFormatString(Ogre::SubEntity* ent) {
 
 void BatchedGeometry::addEntity(Ogre::Entity* ent, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                                 const Ogre::Vector3& scale, const Ogre::ColourValue& colour) {
-  unshareVertexData(ent->getMesh().get());
+  Ogre::Mesh* mesh = ent->getMesh().get();
+  // Departs from unsharing first, with no refusal: the split reads the indices of each sub-mesh on the shared
+  // vertices, so one drawn without indices is refused here, before the mesh is changed.
+  if (mesh->sharedVertexData)
+    for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+      if (sub->useSharedVertices) requireIndexData(sub);
+  unshareVertexData(mesh);
   queueSubEntities(ent, position, orientation, scale, colour, nullptr);
   growBounds(ent, position, orientation, scale);
 }
@@ -144,10 +156,8 @@ void BatchedGeometry::queueSubEntities(Ogre::Entity* ent, const Ogre::Vector3& p
     const Ogre::SubMesh* mesh = sub->getSubMesh();
     if (mesh->useSharedVertices || !mesh->vertexData)
       OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR, "SubMesh vertex data not found!", "BatchedGeometry::addEntity()");
-    // Departs from asking for vertex data alone: a sub-mesh without indices would be read through a null buffer.
-    if (!mesh->indexData || !mesh->indexData->indexBuffer)
-      OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR, "SubMesh index data not found!", "BatchedGeometry::addEntity()");
-    const Ogre::String key = getFormatString(sub);
+    requireIndexData(mesh);
+    const Ogre::String key = getFormatKey(sub);
     auto it = mSubBatches.find(key);
     if (it == mSubBatches.end()) {
       std::unique_ptr<SubBatch> batch(newSubBatch(sub));
@@ -257,6 +267,8 @@ BatchedGeometry::SubBatch::SubBatch(BatchedGeometry* parent, Ogre::SubEntity* en
 
   // The mesh's vertex format less its blend weights and indices (a merged
   // copy is never skinned), each buffer's elements packed in order.
+  // Departs from unbinding the blend indices' buffer and keeping sources and offsets: that buffer may hold the
+  // position too, and the dropped elements would leave gaps; the kept buffers are renumbered from 0, packed.
   vertexData = new Ogre::VertexData();
   indexData = new Ogre::IndexData();
   const Ogre::VertexDeclaration* source = mMeshType->vertexData->vertexDeclaration;
@@ -544,6 +556,8 @@ void unshareVertexData(Ogre::Mesh* mesh) {
       data->vertexDeclaration->addElement(e.getSource(), e.getOffset(), e.getType(), e.getSemantic(), e.getIndex());
     for (const auto& [binding, buffer] : shared->vertexBufferBinding->getBindings()) {
       const size_t size = buffer->getVertexSize();
+      // Departs from a buffer of exactly the count: a sub-mesh of no index would get one of no vertex, which cannot
+      // be made; and from a normal lock of it: nothing in a new buffer is kept, so a discarding lock is enough.
       auto copy = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
           size, std::max<size_t>(count, 1), buffer->getUsage(), buffer->hasShadowBuffer());
       {

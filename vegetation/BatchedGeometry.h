@@ -84,7 +84,9 @@ class BatchedGeometry : public Ogre::MovableObject {
   using SubBatchIterator = Ogre::MapIterator<SubBatchMap>;
 
   // The built batch hangs on a new child of rootSceneNode; without one,
-  // setScene must give it before the build.
+  // setScene must give it before the build. Departs from a batch always made
+  // in its scene: pages are made before the vegetation has its camera, and so
+  // its scene.
   explicit BatchedGeometry(Ogre::SceneManager* mgr = nullptr, Ogre::SceneNode* rootSceneNode = nullptr);
   ~BatchedGeometry() override;
 
@@ -108,7 +110,7 @@ class BatchedGeometry : public Ogre::MovableObject {
   Ogre::Real getMinDistanceSquared() const { return mMinDistanceSquared; }
   // The sub-batch key of a sub-entity: material, index type and vertex
   // declaration.
-  static Ogre::String getFormatString(Ogre::SubEntity* ent);
+  static Ogre::String getFormatKey(Ogre::SubEntity* ent);
 
   const Ogre::String& getMovableType() const override;
   void _notifyCurrentCamera(Ogre::Camera* cam) override;

@@ -71,7 +71,8 @@ class GeometryPage {
 };
 
 // The transform of a placed entity without its position: rotation, then
-// scale along the entity's own axes.
+// scale along the entity's own axes (a real product, unlike the scale
+// written over the rotation's diagonal; see the definition).
 Ogre::Matrix4 placementMatrix(const Ogre::Quaternion& rotation, const Ogre::Vector3& scale);
 
 }  // namespace Verdure

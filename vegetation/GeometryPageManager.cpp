@@ -181,7 +181,9 @@ void GeometryPageManager::updateLoadedPage(GeometryPage* page, Ogre::Real distSq
   const Ogre::Real halfPage = mMainGeom->getPageSize() * 0.5f;
   bool visible = false;
 
-  // How far the content reaches past the page square, the minimum sides too: overhang there would vanish in view.
+  // How far the content reaches past the page square. Departs from minimum terms plus half a page, and from
+  // contentBounds: overhang past the minimum sides would vanish in view, and a batch page's own box (its batch's)
+  // covers what it holds now, where contentBounds keeps every entity it ever held.
   const Ogre::AxisAlignedBox& box = page->getBoundingBox();
   const Ogre::Real overlap = std::max({Ogre::Real(0), box.getMaximum().x - halfPage, box.getMaximum().z - halfPage,
                                        -box.getMinimum().x - halfPage, -box.getMinimum().z - halfPage});

@@ -84,6 +84,29 @@ TEST_F(EffectManagerTest, CreateEffectFromElementBuildsTheGivenElementManagedUnd
   EXPECT_EQ(manager->GetManagedCount(), 1u);
 }
 
+// The caller's element is read at each call: one edited after use, and one
+// of a document that took the place of a freed one (whose elements may sit
+// at the addresses of the freed ones), are built as they now stand.
+TEST_F(EffectManagerTest, CreateEffectFromElementReadsTheElementAsItStandsNow) {
+  Define(R"(<EffectSystem EffectName="a"/>)");
+  EffectMessage request;
+  request.name = "a";
+  auto lifeOfBuild = [&](const TiXmlElement* definition) {
+    CGAEffectNode* effect = manager->CreateEffectFromElement(request, definition);
+    return effect ? effect->GetLife() : -1.0f;
+  };
+  TiXmlDocument doc;
+  doc.Parse(R"(<EffectSystem EffectName="b"><SetLifeTime Time="5"/></EffectSystem>)");
+  EXPECT_FLOAT_EQ(lifeOfBuild(doc.RootElement()), 5.0f);
+  doc.RootElement()->FirstChildElement()->SetAttribute("Time", "9");
+  EXPECT_FLOAT_EQ(lifeOfBuild(doc.RootElement()), 9.0f);
+  for (const char* life : {"13", "17"}) {
+    doc.Clear();
+    doc.Parse((std::string(R"(<EffectSystem EffectName="b"><SetLifeTime Time=")") + life + "\"/></EffectSystem>").c_str());
+    EXPECT_FLOAT_EQ(lifeOfBuild(doc.RootElement()), std::stof(life));
+  }
+}
+
 TEST_F(EffectManagerTest, DestroyEffectEndsTheFirstManagedEffectOfThatName) {
   Define(R"(<EffectSystem EffectName="a"/>)");
   CGAEffectNode* first = manager->CreateEffect("a", "x");

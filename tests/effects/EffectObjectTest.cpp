@@ -606,26 +606,36 @@ TEST_F(EffectObjectTest, ABatchedMeshWithoutAMaterialStartsUnlitWithNoError) {
   EXPECT_TRUE(log.lines.empty()) << log.All();
 }
 
-// A batched mesh of no particles has no section to take a material: its
-// "SetMaterialName" used to throw out of the effect's creation and end the
-// game. The object is left out with a log line; the rest of the effect plays.
-TEST_F(EffectObjectTest, ABatchedMeshOfNoParticlesIsLeftOutAndTheEffectPlays) {
-  for (const char* type : {"Mesh2", "Effect"}) {
-    for (const char* amount : {"0", "-5"}) {
-      SCOPED_TRACE(std::string(type) + " Amount " + amount);
+// A particle object of no particles: a batched mesh has no section to take
+// a material (its "SetMaterialName" threw out of the effect's creation), a
+// set of billboards an index buffer of no size (drawing it threw). Both
+// ended the game. The object is left out with a log line; the rest of the
+// effect plays. A missing "Amount" reads as 0.
+TEST_F(EffectObjectTest, AParticleObjectOfNoParticlesIsLeftOutAndTheEffectPlays) {
+  const struct {
+    const char* type;
+    const char* logged;
+  } kinds[] = {{"Mesh2", "particle mesh \"fx_two_part.mesh\" not shown"},
+               {"Effect", "particle mesh \"fx_two_part.mesh\" not shown"},
+               {"Billboard", "particle billboards not shown"}};
+  for (const auto& kind : kinds) {
+    const char* const amounts[] = {"0", "-5", nullptr};
+    for (const char* amount : amounts) {
+      SCOPED_TRACE(std::string(kind.type) + " Amount " + (amount ? amount : "missing"));
       LogLines log;
       CGAEffectNode* effect = nullptr;
       auto* billboard = Make<CGAEffectBillboard>(
-          std::string("<SetLifeTime Time=\"0.2\"/><EffectParticleEX Type=\"") + type +
-              "\" WorldAxis=\"0\" Amount=\"" + amount + "\" Mesh=\"fx_two_part.mesh\">"
-              "<SourcePoint Rate=\"100\" PositionA=\"0 0 0\"/>"
+          std::string("<SetLifeTime Time=\"0.2\"/><EffectParticleEX Type=\"") + kind.type + "\" WorldAxis=\"0\"" +
+              (amount ? std::string(" Amount=\"") + amount + "\"" : std::string()) +
+              " Mesh=\"fx_two_part.mesh\"><SourcePoint Rate=\"100\" PositionA=\"0 0 0\"/>"
               "<SetMaterialName MaterialName=\"fx_test\" MaterialCopy=\"1\"/></EffectParticleEX>"
               "<EffectBillboard><AddBillboard TextIndex=\"0\" Ared=\"1 1 1\" Position=\"0 0 0\" Colour=\"1 1 1 1\"/>"
               "</EffectBillboard>",
           &effect);
       ASSERT_TRUE(billboard);
       EXPECT_EQ(effect->GetObjects().size(), 1u);
-      EXPECT_TRUE(log.Has({"fx_two_part.mesh", "not shown: Amount " + std::string(amount)})) << log.All();
+      EXPECT_TRUE(log.Has({kind.logged, "Amount " + std::string(amount ? amount : "0") + " leaves no particle"}))
+          << log.All();
       for (int i = 0; i < 3; ++i) TimedFrame();
       EXPECT_TRUE(manager->IsLive(effect));
       for (int i = 0; i < 3; ++i) TimedFrame();

@@ -1,8 +1,9 @@
 // One effect of the game's files drawn for real (usage: effect_view
-// BUILD_FOLDER EFFECT [flash|flight]) in an empty scene, run frame by frame
-// as the game runs effects. The picture must differ from the empty scene's
-// in a fair share of pixels; it stays in the build folder as
-// rendered-EFFECT.png. Exit code 77 without a display.
+// BUILD_FOLDER EFFECT [flash|flight] [FILE.eff]) in an empty scene, run frame
+// by frame as the game runs effects; a FILE.eff given adds its definitions
+// to the game's. The picture must differ from the empty scene's in a fair
+// share of pixels; it stays in the build folder as rendered-EFFECT.png.
+// Exit code 77 without a display.
 // - "flash": a short flash, looked at a tenth of a second in, must be round
 //   (discs fill about pi / 4 of the box around them, squares all of it) and
 //   a quarter of a second in fainter: its brightest pixel adds at most 0.6
@@ -24,7 +25,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,7 +188,8 @@ int CheckFlight(const std::string& name, const std::string& picture, const Ogre:
   return 0;
 }
 
-int Check(const std::string& build, const std::string& effectName, Mode mode, Engine& engine) {
+int Check(const std::string& build, const std::string& effectName, Mode mode, const std::string& file,
+          Engine& engine) {
   if (!engine.gl.Start(build, "effect_view.log", 400, 300)) return Fail("no OpenGL render system");
   Ogre::RenderWindow* window = engine.gl.window;
   Ogre::SceneManager* scene = engine.gl.scene;
@@ -201,6 +205,12 @@ int Check(const std::string& build, const std::string& effectName, Mode mode, En
   engine.manager = std::make_unique<CGAEffectManager>(
       scene, scene->getRootSceneNode()->createChildSceneNode("effect_root"), engine.gl.camera);
   engine.manager->LoadEffectFiles("Main");
+  if (!file.empty()) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || !engine.manager->ReadEffectFile(text.str(), file)) return Fail("cannot read " + file);
+  }
   engine.unitWorld.scene = scene;
   FrameDeltaMs = 33;
   FrameDeltaSeconds = 0.033f;
@@ -242,13 +252,23 @@ int Check(const std::string& build, const std::string& effectName, Mode mode, En
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: effect_view BUILD_FOLDER EFFECT [flash|flight]");
+  if (argc < 3) return Fail("usage: effect_view BUILD_FOLDER EFFECT [flash|flight] [FILE.eff]");
   if (!std::getenv("DISPLAY")) {
     std::puts("no display: skipped");
     return 77;
   }
-  const std::string mode = argc > 3 ? argv[3] : "";
+  Mode mode = Mode::kShow;
+  std::string file;
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "flash") {
+      mode = Mode::kFlash;
+    } else if (arg == "flight") {
+      mode = Mode::kFlight;
+    } else {
+      file = arg;
+    }
+  }
   Engine engine;
-  return Check(argv[1], argv[2], mode == "flash" ? Mode::kFlash : mode == "flight" ? Mode::kFlight : Mode::kShow,
-               engine);
+  return Check(argv[1], argv[2], mode, file, engine);
 }

@@ -88,7 +88,7 @@ class Batching : public ::testing::Test {
 
 TEST_F(Batching, SubBatchesGoByMaterialIndexTypeAndVertexFormat) {
   Ogre::Entity* blade = Entity("veg_blade.mesh");
-  EXPECT_EQ(BatchedGeometry::getFormatString(blade->getSubEntity(0)), "veg_blades|0|0|1|2|0|4|2|0|7|1|");
+  EXPECT_EQ(BatchedGeometry::getFormatKey(blade->getSubEntity(0)), "veg_blades|0|0|1|2|0|4|2|0|7|1|");
   MeshShape two;
   two.subMeshes = 2;
   Ogre::Entity* twin = Entity("veg_twin.mesh", two);
@@ -243,6 +243,29 @@ TEST_F(Batching, SharedVerticesAreSplitPerSubMesh) {
   // The second sub-mesh's quad (z 0.1) came along, renumbered from 0.
   EXPECT_NEAR(Floats(SubBatches(batch)[0], 4, Ogre::VES_POSITION)[2] + batch.getCenter().z, 0.1f, 1e-5f);
   wind.addEntity(ent, Ogre::Vector3::ZERO);  // now unshared
+}
+
+// A sub-mesh drawn without indices has none to merge; on shared vertices
+// the split by its indices read the missing index buffer and ended the
+// process. Refused before the mesh is changed, nothing queued.
+TEST_F(Batching, AMeshWithASubMeshWithoutIndicesIsRefusedAsItWas) {
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared vertices" : "vertices of its own");
+    MeshShape shape;
+    shape.shared = shared;
+    shape.subMeshes = 2;
+    shape.indexed = false;
+    Ogre::Entity* ent = Entity(shared ? "veg_unindexed_shared.mesh" : "veg_unindexed.mesh", shape);
+    try {
+      batch.addEntity(ent, Ogre::Vector3::ZERO);
+      ADD_FAILURE() << "not refused";
+    } catch (const Ogre::InternalErrorException& e) {
+      EXPECT_EQ(e.getDescription(), "SubMesh index data not found!");
+    }
+    EXPECT_EQ(ent->getMesh()->sharedVertexData != nullptr, shared);
+    for (const Ogre::SubMesh* sub : ent->getMesh()->getSubMeshes()) EXPECT_EQ(sub->useSharedVertices, shared);
+    EXPECT_TRUE(SubBatches(batch).empty());
+  }
 }
 
 // Splitting shared vertices makes vertex data for each sub-mesh, whose

@@ -231,6 +231,7 @@ Ogre::MeshPtr MakeMesh(const std::string& name, const MeshShape& shape) {
     sub->setMaterialName(shape.material, "General");
     sub->useSharedVertices = shape.shared;
     if (!shape.shared) sub->vertexData = makeVertices();
+    if (!shape.indexed) continue;
     std::vector<Ogre::uint32> indices;
     const size_t first = shape.shared ? s * shape.quads : 0;
     for (size_t q = first; q < first + shape.quads; ++q)

@@ -25,6 +25,7 @@ struct MeshShape {
   bool blend = false;  // blend indices and weights after the position
   bool shared = false;
   bool index32 = false;
+  bool indexed = true;  // false: every sub-mesh is drawn without indices (it has no index buffer)
   size_t quads = 1;
   float top = 1;
   unsigned subMeshes = 1;  // all of the same layout and material
