@@ -556,8 +556,8 @@ void unshareVertexData(Ogre::Mesh* mesh) {
       data->vertexDeclaration->addElement(e.getSource(), e.getOffset(), e.getType(), e.getSemantic(), e.getIndex());
     for (const auto& [binding, buffer] : shared->vertexBufferBinding->getBindings()) {
       const size_t size = buffer->getVertexSize();
-      // Departs from a buffer of exactly the count: a sub-mesh of no index would get one of no vertex, which cannot
-      // be made; and from a normal lock of it: nothing in a new buffer is kept, so a discarding lock is enough.
+      // Departs from a buffer of exactly the count: a sub-mesh of no index would get one of no vertex, which the
+      // render system cannot lock; and from a normal lock of it: a new buffer holds nothing to keep.
       auto copy = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
           size, std::max<size_t>(count, 1), buffer->getUsage(), buffer->hasShadowBuffer());
       {

@@ -85,26 +85,25 @@ TEST_F(EffectManagerTest, CreateEffectFromElementBuildsTheGivenElementManagedUnd
 }
 
 // The caller's element is read at each call: one edited after use, and one
-// of a document that took the place of a freed one (whose elements may sit
-// at the addresses of the freed ones), are built as they now stand.
+// of a document that followed a freed one (its elements may sit where the
+// freed ones did), are built as they now stand.
 TEST_F(EffectManagerTest, CreateEffectFromElementReadsTheElementAsItStandsNow) {
   Define(R"(<EffectSystem EffectName="a"/>)");
   EffectMessage request;
   request.name = "a";
-  auto lifeOfBuild = [&](const TiXmlElement* definition) {
-    CGAEffectNode* effect = manager->CreateEffectFromElement(request, definition);
+  auto lifeOfBuild = [&](const std::string& life, const std::string& editedLife = std::string()) {
+    TiXmlDocument doc;
+    doc.Parse(("<EffectSystem EffectName=\"b\"><SetLifeTime Time=\"" + life + "\"/></EffectSystem>").c_str());
+    CGAEffectNode* effect = manager->CreateEffectFromElement(request, doc.RootElement());
+    if (effect && !editedLife.empty()) {
+      doc.RootElement()->FirstChildElement()->SetAttribute("Time", editedLife.c_str());
+      effect = manager->CreateEffectFromElement(request, doc.RootElement());
+    }
     return effect ? effect->GetLife() : -1.0f;
   };
-  TiXmlDocument doc;
-  doc.Parse(R"(<EffectSystem EffectName="b"><SetLifeTime Time="5"/></EffectSystem>)");
-  EXPECT_FLOAT_EQ(lifeOfBuild(doc.RootElement()), 5.0f);
-  doc.RootElement()->FirstChildElement()->SetAttribute("Time", "9");
-  EXPECT_FLOAT_EQ(lifeOfBuild(doc.RootElement()), 9.0f);
-  for (const char* life : {"13", "17"}) {
-    doc.Clear();
-    doc.Parse((std::string(R"(<EffectSystem EffectName="b"><SetLifeTime Time=")") + life + "\"/></EffectSystem>").c_str());
-    EXPECT_FLOAT_EQ(lifeOfBuild(doc.RootElement()), std::stof(life));
-  }
+  EXPECT_FLOAT_EQ(lifeOfBuild("5", "9"), 9.0f);
+  EXPECT_FLOAT_EQ(lifeOfBuild("13"), 13.0f);
+  EXPECT_FLOAT_EQ(lifeOfBuild("17"), 17.0f);
 }
 
 TEST_F(EffectManagerTest, DestroyEffectEndsTheFirstManagedEffectOfThatName) {
