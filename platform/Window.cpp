@@ -117,7 +117,7 @@ void Translate(XEvent& event) {
       Post(WM_SETCURSOR);
       break;
     case FocusOut:  // keys are let go of elsewhere: none is held on coming back
-      s.keysDown.reset();
+      LetGoOfHeldKeys();
       break;
     case MotionNotify:
       Post(WM_MOUSEMOVE, 0, InnerPoint(event.xmotion.x, event.xmotion.y));

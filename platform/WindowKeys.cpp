@@ -154,11 +154,22 @@ void TranslateKey(XKeyEvent& event) {
   State& s = S();
   const bool down = event.type == KeyPress;
   if (const unsigned number = KeyNumber(XLookupKeysym(&event, 0))) {
-    const bool held = s.keysDown.test(event.keycode & 0xff);
-    s.keysDown.set(event.keycode & 0xff, down);
-    Post(down ? WM_KEYDOWN : WM_KEYUP, number, down && held ? kKeyRepeat : 0);
+    unsigned& held = s.heldKeys[event.keycode & 0xff];
+    const bool repeat = down && held;
+    held = down ? number : 0;
+    Post(down ? WM_KEYDOWN : WM_KEYUP, number, repeat ? kKeyRepeat : 0);
   }
   if (down) TranslateKeyPress(event);
+}
+
+// A key let go of while another window has the focus is released there: the
+// keys still held when the focus goes are released here at once.
+void LetGoOfHeldKeys() {
+  for (unsigned& number : S().heldKeys)
+    if (number) {
+      Post(WM_KEYUP, number);
+      number = 0;
+    }
 }
 
 }  // namespace x11

@@ -9,7 +9,7 @@
 
 #include <X11/Xlib.h>
 
-#include <bitset>
+#include <array>
 #include <deque>
 
 namespace platform {
@@ -30,7 +30,7 @@ struct State {
   Atom deleteWindow = 0;
   XIM im = nullptr;
   XIC ic = nullptr;
-  std::bitset<256> keysDown;  // by X key code
+  std::array<unsigned, 256> heldKeys{};  // each held key's number by its X key code, 0 if not held
   std::deque<Message> posted;
   unsigned timerPeriod = 0;
   uint32_t timerDeadline = 0;
@@ -54,6 +54,7 @@ void Post(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
 // The keyboard and the input method (WindowKeys.cpp).
 void OpenInputMethod();
 void TranslateKey(XKeyEvent& event);
+void LetGoOfHeldKeys();
 unsigned KeyNumber(KeySym keysym);
 
 // The window manager (WindowManager.cpp).

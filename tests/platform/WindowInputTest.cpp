@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,17 +122,36 @@ TEST_F(WindowInput, KeysComeWithTheirKeyboardNumbers) {
 }
 
 // A held key: its presses after the first are its repeats, until it is
-// released or the window loses the focus (the release then goes elsewhere).
+// released.
 TEST_F(WindowInput, AHeldKeyRepeats) {
   SendKey(KeyPress, XK_Left);
   SendKey(KeyPress, XK_Left);
   SendKey(KeyRelease, XK_Left);
   SendKey(KeyPress, XK_Left);
+  ASSERT_NO_FATAL_FAILURE(Receive(4));
+  const intptr_t flags[] = {0, platform::kKeyRepeat, 0, 0};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_received[i].lParam, flags[i]) << "message " << i;
+}
+
+// A key let go of while another window has the focus is released there: the
+// keys still held when the focus goes (Shift and Left, not a released) come
+// up at once, and a press on coming back is a new press, not a repeat.
+TEST_F(WindowInput, KeysHeldWhenTheFocusGoesComeUp) {
+  SendKey(KeyPress, XK_Shift_L);
+  SendKey(KeyPress, XK_a);
+  SendKey(KeyRelease, XK_a);
+  SendKey(KeyPress, XK_Left);
   SendFocusOut();
   SendKey(KeyPress, XK_Left);
-  ASSERT_NO_FATAL_FAILURE(Receive(5));
-  const intptr_t flags[] = {0, platform::kKeyRepeat, 0, 0, 0};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(g_received[i].lParam, flags[i]) << "message " << i;
+  ASSERT_NO_FATAL_FAILURE(Receive(7));
+  std::multiset<uintptr_t> up;
+  for (size_t i = 4; i < 6; ++i) {
+    EXPECT_EQ(g_received[i].message, platform::WM_KEYUP) << "message " << i;
+    up.insert(g_received[i].wParam);
+  }
+  EXPECT_EQ(up, (std::multiset<uintptr_t>{0x2A, 0xCB}));
+  EXPECT_EQ(g_received[6].message, platform::WM_KEYDOWN);
+  EXPECT_EQ(g_received[6].lParam, 0);
 }
 
 }  // namespace
