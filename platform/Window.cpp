@@ -36,18 +36,21 @@ void Post(unsigned message, uintptr_t wParam, intptr_t lParam) {
 
 namespace {
 
-// X errors are logged instead of ending the process, but for two that are
+// X errors are logged instead of ending the process, but for three that are
 // nobody's fault. Our own window named as a bad drawable: another program
 // destroyed it while a frame was on its way to it, and the frame is dropped.
 // Window 0 asked to change its size: the engine's render window on a window
 // of ours keeps no window id of its own and sends that request on every
-// resize, while its drawing follows our window's size.
+// resize, while its drawing follows our window's size. Another program's
+// window asked about while it may be gone: it is gone.
 int OnXError(Display* display, XErrorEvent* error) {
   const bool ourWindowGone = (error->error_code == BadDrawable || error->error_code == BadWindow) &&
                              error->resourceid != 0 && error->resourceid == S().made;
   const bool engineResizesNoWindow =
       error->error_code == BadWindow && error->resourceid == 0 && error->request_code == X_ConfigureWindow;
-  if (ourWindowGone || engineResizesNoWindow) return 0;
+  const bool askedWindowGone =
+      error->error_code == BadWindow && error->resourceid != 0 && error->resourceid == S().mayBeGone;
+  if (ourWindowGone || engineResizesNoWindow || askedWindowGone) return 0;
   char text[256];
   XGetErrorText(display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "X error: %s (request %d)\n", text, error->request_code);

@@ -78,7 +78,20 @@ Frame CurrentFrame() { return S().decorated ? S().frame : Frame(); }
 
 }  // namespace
 
-bool HasWindowManager() { return RootProperty("_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1).size() == 1; }
+// A window manager names a window of its own on the root window, and that
+// window names itself the same way. One that died without clearing the
+// root's property leaves it naming a window that is gone, or by now another
+// program's: no window manager then.
+bool HasWindowManager() {
+  const std::vector<long> named = RootProperty("_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+  if (named.size() != 1) return false;
+  State& s = S();
+  const Window check = static_cast<Window>(named[0]);
+  s.mayBeGone = check;
+  const std::vector<long> itself = WindowProperty(check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+  s.mayBeGone = 0;
+  return itself.size() == 1 && static_cast<Window>(itself[0]) == check;
+}
 
 // The size hints: the inner size, held there (equal minimum and maximum)
 // while locked.

@@ -46,6 +46,9 @@ struct State {
   int lastClickX = -100, lastClickY = -100;
   bool lastClickWasDouble = false;
   Cursor cursor = 0;
+  // A window of another program asked about that may be gone: an error
+  // naming it is an answer, not a fault.
+  Window mayBeGone = 0;
 };
 
 State& S();
