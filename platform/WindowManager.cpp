@@ -1,6 +1,7 @@
 // The window as the window manager sees it: the desktop's facts it publishes,
 // the window's size and frame hints, the frame it draws around the window,
 // and the states (maximised, full screen) it is asked to give the window.
+#include "platform/MotifHints.h"
 #include "platform/Tick.h"
 #include "platform/WindowState.h"
 
@@ -56,21 +57,16 @@ void SetWindowState(bool on, const char* state, const char* secondState = nullpt
   XFlush(s.display);
 }
 
-// What the window manager draws and offers (_MOTIF_WM_HINTS): the caption
-// and frame or none; with the size locked, no resize and no maximise.
+// What the window manager draws and offers: a border and a caption with the
+// window menu and a minimise button, no maximise button nor resize handles;
+// or no frame at all. Resizing and maximising are offered only while the
+// size is not locked: a window manager maximises or fills the screen only
+// with a window it may resize.
 void WriteFrameHints() {
   State& s = S();
-  enum : unsigned long { kFunctionsValid = 1, kDecorationsValid = 2 };
-  enum : unsigned long { kAll = 1, kMove = 4, kMinimise = 8, kClose = 32 };
-  struct {
-    unsigned long flags, functions, decorations;
-    long inputMode;
-    unsigned long status;
-  } hints = {kFunctionsValid | kDecorationsValid, s.sizeLocked ? kMove | kMinimise | kClose : kAll,
-             s.decorated ? kAll : 0ul, 0, 0};
-  Atom motif = XInternAtom(s.display, "_MOTIF_WM_HINTS", False);
-  XChangeProperty(s.display, s.window, motif, motif, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&hints), 5);
+  WriteMotifHints(s.display, s.window,
+                  s.sizeLocked ? kFunctionMove | kFunctionMinimise | kFunctionClose : kFunctionsAll,
+                  s.decorated ? kFrameBorder | kFrameTitle | kFrameMenu | kFrameMinimise : 0);
 }
 
 // The frame around the window as it is now: none while it is undecorated.
