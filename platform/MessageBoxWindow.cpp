@@ -1,6 +1,7 @@
 #include "platform/MessageBoxWindow.h"
 
 #include "platform/MessageBox.h"
+#include "platform/MotifHints.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xft/Xft.h>
@@ -135,7 +136,8 @@ void SetUtf8Property(Display* display, Window window, const char* name, const st
                   static_cast<int>(value.size()));
 }
 
-// The names, class, kind and fixed size a window manager and tools read.
+// The names, class, kind, fixed size and frame a window manager and tools
+// read.
 void DescribeWindow(Display* display, Window window, const std::string& title, int width, int height) {
   SetUtf8Property(display, window, "WM_NAME", title);
   SetUtf8Property(display, window, "_NET_WM_NAME", title);
@@ -158,6 +160,10 @@ void DescribeWindow(Display* display, Window window, const std::string& title, i
   hints.flags = InputHint;
   hints.input = True;
   XSetWMHints(display, window, &hints);
+  // A caption with a close, as a box has. The hints name no close button:
+  // the close is a function the window manager offers.
+  x11::WriteMotifHints(display, window, x11::kFunctionMove | x11::kFunctionClose,
+                       x11::kFrameBorder | x11::kFrameTitle);
 }
 
 // The end of the box's connection, the error handler as it was before.

@@ -4,8 +4,11 @@
 // window manager does, but draws no frame. The outer rectangle then counts
 // that frame, and a move given an outer size takes it off again, so the
 // inner area keeps its size; the stand-in holds no size, so a move that
-// kept the frame in would show as a larger window.
+// kept the frame in would show as a larger window. A window manager that
+// died is none.
 #include "tests/platform/AppWindowTest.h"
+// After the test library, as X's own headers.
+#include "platform/WindowState.h"
 
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -25,8 +28,9 @@ class FrameAnswerer {
     const Window root = DefaultRootWindow(mDisplay);
     mCheck = XCreateSimpleWindow(mDisplay, root, 0, 0, 1, 1, 0, 0, 0);
     mSupporting = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
-    XChangeProperty(mDisplay, root, mSupporting, XA_WINDOW, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&mCheck), 1);
+    for (const Window named : {root, mCheck})
+      XChangeProperty(mDisplay, named, mSupporting, XA_WINDOW, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&mCheck), 1);
     // Requests to the root window come to those who select its substructure.
     XSelectInput(mDisplay, root, SubstructureNotifyMask);
     XSync(mDisplay, False);
@@ -101,6 +105,59 @@ TEST_F(WindowFrame, TheOuterRectangleCountsTheFrameAndAMoveTakesItOff) {
   const platform::Rect bare = platform::AdjustWindowRect(platform::Rect{100, 50, 900, 650});
   EXPECT_EQ(bare.left, 100);
   EXPECT_EQ(bare.bottom, 650);
+}
+
+// A window manager names a window of its own on the root window, and that
+// window names itself. One killed leaves the root naming a window that is
+// gone (the window would wait for a frame no one sends): no window manager,
+// and the error of asking about the gone window is no X error said.
+class WindowManagerCheck : public AppWindowTest {
+ protected:
+  void SetUp() override {
+    OpenWindow("check", 80, 60, [](platform::WindowHandle, unsigned, uintptr_t, intptr_t) -> intptr_t { return 0; });
+    supporting = XInternAtom(sender, "_NET_SUPPORTING_WM_CHECK", False);
+  }
+  void TearDown() override {
+    if (sender) XDeleteProperty(sender, DefaultRootWindow(sender), supporting);
+    AppWindowTest::TearDown();
+  }
+
+  Window NewWindow() { return XCreateSimpleWindow(sender, DefaultRootWindow(sender), 0, 0, 1, 1, 0, 0, 0); }
+  void Name(Window on, Window named) {
+    XChangeProperty(sender, on, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&named), 1);
+  }
+
+  Atom supporting = 0;
+};
+
+TEST_F(WindowManagerCheck, OnlyAWindowNamingItselfIsAWindowManager) {
+  const Window gone = NewWindow();
+  XDestroyWindow(sender, gone);
+  const Window silent = NewWindow();
+  const Window pointing = NewWindow();
+  Name(pointing, silent);
+  const Window alive = NewWindow();
+  Name(alive, alive);
+  const struct {
+    const char* named;
+    Window window;
+    bool windowManager;
+  } cases[] = {
+      {"a window that is gone", gone, false},
+      {"a window naming none", silent, false},
+      {"a window naming another", pointing, false},
+      {"a window naming itself", alive, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    Name(DefaultRootWindow(sender), c.window);
+    XSync(sender, False);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::x11::HasWindowManager(), c.windowManager);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  for (const Window made : {silent, pointing, alive}) XDestroyWindow(sender, made);
 }
 
 }  // namespace

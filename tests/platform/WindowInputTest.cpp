@@ -6,6 +6,7 @@
 
 #include <X11/keysym.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,19 +97,13 @@ TEST_F(WindowInput, APointerOutsideTheWindowComesAtItsNearestEdge) {
   EXPECT_EQ(g_received.back().lParam, platform::MakeLParam(0, 0));
 }
 
-// Each key comes with its number as a keyboard device reports it, the
-// editing keys of an edit box among them.
+// A key's press and release come with its number as a keyboard device
+// reports it (the numbers of each key: KeyNumberTest).
 TEST_F(WindowInput, KeysComeWithTheirKeyboardNumbers) {
   const struct {
     KeySym keysym;
     unsigned number;
-  } cases[] = {
-      {XK_BackSpace, 0x0E}, {XK_Delete, 0xD3}, {XK_Left, 0xCB},   {XK_Right, 0xCD},    {XK_Up, 0xC8},
-      {XK_Down, 0xD0},      {XK_Home, 0xC7},   {XK_End, 0xCF},    {XK_Return, 0x1C},   {XK_KP_Enter, 0x9C},
-      {XK_Escape, 0x01},    {XK_Tab, 0x0F},    {XK_Shift_L, 0x2A}, {XK_Control_R, 0x9D}, {XK_F1, 0x3B},
-      {XK_F12, 0x58},       {XK_1, 0x02},      {XK_0, 0x0B},      {XK_q, 0x10},        {XK_a, 0x1E},
-      {XK_l, 0x26},         {XK_z, 0x2C},      {XK_m, 0x32},      {XK_slash, 0x35},    {XK_space, 0x39},
-  };
+  } cases[] = {{XK_Left, 0xCB}, {XK_a, 0x1E}};
   for (const auto& c : cases) {
     SendKey(KeyPress, c.keysym);
     SendKey(KeyRelease, c.keysym);
@@ -127,17 +122,36 @@ TEST_F(WindowInput, KeysComeWithTheirKeyboardNumbers) {
 }
 
 // A held key: its presses after the first are its repeats, until it is
-// released or the window loses the focus (the release then goes elsewhere).
+// released.
 TEST_F(WindowInput, AHeldKeyRepeats) {
   SendKey(KeyPress, XK_Left);
   SendKey(KeyPress, XK_Left);
   SendKey(KeyRelease, XK_Left);
   SendKey(KeyPress, XK_Left);
+  ASSERT_NO_FATAL_FAILURE(Receive(4));
+  const intptr_t flags[] = {0, platform::kKeyRepeat, 0, 0};
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(g_received[i].lParam, flags[i]) << "message " << i;
+}
+
+// A key let go of while another window has the focus is released there: the
+// keys still held when the focus goes (Shift and Left, not a released) come
+// up at once, and a press on coming back is a new press, not a repeat.
+TEST_F(WindowInput, KeysHeldWhenTheFocusGoesComeUp) {
+  SendKey(KeyPress, XK_Shift_L);
+  SendKey(KeyPress, XK_a);
+  SendKey(KeyRelease, XK_a);
+  SendKey(KeyPress, XK_Left);
   SendFocusOut();
   SendKey(KeyPress, XK_Left);
-  ASSERT_NO_FATAL_FAILURE(Receive(5));
-  const intptr_t flags[] = {0, platform::kKeyRepeat, 0, 0, 0};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(g_received[i].lParam, flags[i]) << "message " << i;
+  ASSERT_NO_FATAL_FAILURE(Receive(7));
+  std::multiset<uintptr_t> up;
+  for (size_t i = 4; i < 6; ++i) {
+    EXPECT_EQ(g_received[i].message, platform::WM_KEYUP) << "message " << i;
+    up.insert(g_received[i].wParam);
+  }
+  EXPECT_EQ(up, (std::multiset<uintptr_t>{0x2A, 0xCB}));
+  EXPECT_EQ(g_received[6].message, platform::WM_KEYDOWN);
+  EXPECT_EQ(g_received[6].lParam, 0);
 }
 
 }  // namespace

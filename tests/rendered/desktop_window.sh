@@ -7,7 +7,12 @@
 # - Windowed: an 800 x 600 inner area, the frame's outer rectangle centred in
 #   the work area and on the screen; the window manager neither resizes it (a
 #   resize request of its own and a configure request as from a border
-#   dragged) nor maximises it, and offers neither.
+#   dragged) nor maximises it, and offers neither; the window asks for a
+#   border and a caption with a window menu and a minimise button, no
+#   maximise button nor resize handles (_MOTIF_WM_HINTS; openbox reads only
+#   the caption, border and handle bits and draws its buttons as it likes).
+# - A message box (a second copy in the folder shows one) asks for a border
+#   and a caption, and offers moving and closing alone.
 # - In a level, the menu's full screen check box covers the screen exactly:
 #   the full-screen state, no frame, the screen's top rows are the game's
 #   picture and no caption; the menu's continue button, drawn where the
@@ -71,6 +76,11 @@ not_at() {
   [ "$(position)" != "$1" ]
 }
 
+# The frame a window asks for (_MOTIF_WM_HINTS) as "FUNCTIONS DECORATIONS".
+motif_hints() {
+  x xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ',' | cut -d' ' -f2,3
+}
+
 # Asks the window manager to resize the window to 1000 x 700 (its own
 # request, and a configure request as a dragged border sends) and to
 # maximise it, then to move it to X Y. The window manager handles requests
@@ -89,6 +99,10 @@ resize_refused() {
   offered=$(x xprop -id "$WID" _NET_WM_ALLOWED_ACTIONS)
   echo "$offered" | grep -q _NET_WM_ACTION_MOVE || fail "no allowed actions read: $offered"
   ! echo "$offered" | grep -qE "MAXIMIZE|RESIZE" || fail "the window manager offers to resize or maximise: $offered"
+  # Moving, minimising and closing (0x2c); a border, a caption, a window menu
+  # and a minimise button (0x3a).
+  hints=$(motif_hints "$WID")
+  [ "$hints" = "0x2c 0x3a" ] || fail "the window asks for the functions and frame $hints, not 0x2c 0x3a"
 }
 
 # The settings panel, opened from the menu button at X Y: waits until it
@@ -107,6 +121,17 @@ class=$(x xprop -id "$WID" WM_CLASS)
 wait_until 30 windowed || fail "the window is not windowed, centred with its frame on screen: $g"
 resize_refused 100 100
 wait_for_picture
+
+# --- A message box: moving and closing (0x24); a border and a caption (0xa).
+(cd "$WORK" && exec "${GAME:-$BUILD/yvek}" > second.out 2>&1) &
+second=$!
+OTHER_PIDS="$OTHER_PIDS $second"
+wait_until 60 box_drawn "$second" || fail "the second copy showed no message box within 60 s"
+hints=$(motif_hints "$BOX")
+[ "$hints" = "0x24 0xa" ] || fail "the message box asks for the functions and frame $hints, not 0x24 0xa"
+close_box "$second"
+wait_until 30 game_ended_pid "$second" || fail "the second copy did not end within 30 s of its box closing"
+
 click 400 300                        # the logos
 start_level 0
 wait_for_log "Wave 1 sent" 120
