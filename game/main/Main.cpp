@@ -30,6 +30,21 @@ std::string EngineTextForBox(const std::string& text) {
   return platform::IsUtf8(text) ? platform::Utf8ToGbk(text) : text;
 }
 
+// Runs a stage of the game; an exception that escapes it is reported (its
+// box, on the standard error and in the engine log) and gives false.
+template <typename Stage>
+bool RunReported(Stage stage) {
+  try {
+    stage();
+    return true;
+  } catch (const Ogre::Exception& e) {
+    platform::ShowMessageBox(EngineTextForBox(e.getFullDescription()), "Error");
+  } catch (const std::exception& e) {
+    platform::ShowMessageBox(EngineTextForBox(e.what()), "Error");
+  }
+  return false;
+}
+
 }  // namespace
 
 int main() {
@@ -63,22 +78,20 @@ int main() {
     // Departs from the plain rule (a start without its window returns 0): a start that failed reports failure.
     return 1;
   }
-  // A failed start-up is reported (its box, on the standard error and in the
-  // engine log too) and ends the program with a failure code.
   platform::SetMessageBoxSink([](const std::string& line) {
     if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr()) logs->logMessage(line, Ogre::LML_CRITICAL);
   });
   std::unique_ptr<CYourView> view;
-  try {
-    view.reset(new CYourView());
-  } catch (const Ogre::Exception& e) {
-    platform::ShowMessageBox(EngineTextForBox(e.getFullDescription()), "Error");
-    return 1;
-  } catch (const std::exception& e) {
-    platform::ShowMessageBox(EngineTextForBox(e.what()), "Error");
+  // Departs from letting a start-up exception escape: it is reported and the game ends with a failure code.
+  if (!RunReported([&] { view.reset(new CYourView()); })) return 1;
+  int exitCode = 0;
+  // A frame that throws is reported in the same way and ends the game; the
+  // application object is left as it is, its engine stopped inside a frame.
+  if (!RunReported([&] { exitCode = RunMessageLoop(); })) {
+    view.release();
     return 1;
   }
-  const int exitCode = RunMessageLoop();
+  // Departs from tearing nothing down: the managers, the engine and the window close in order, the window last.
   view.reset();
   platform::CloseAppWindow();
   return exitCode;
