@@ -78,20 +78,17 @@ int main() {
     // Departs from the plain rule (a start without its window returns 0): a start that failed reports failure.
     return 1;
   }
+  // From here on a box's text goes to the engine log too.
   platform::SetMessageBoxSink([](const std::string& line) {
     if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr()) logs->logMessage(line, Ogre::LML_CRITICAL);
   });
   std::unique_ptr<CYourView> view;
-  // Departs from letting a start-up exception escape: it is reported and the game ends with a failure code.
+  // Departs from letting a start-up exception escape: the player is told why, and the game ends with a failure code.
   if (!RunReported([&] { view.reset(new CYourView()); })) return 1;
   int exitCode = 0;
-  // A frame that throws is reported in the same way and ends the game; the
-  // application object is left as it is, its engine stopped inside a frame.
-  if (!RunReported([&] { exitCode = RunMessageLoop(); })) {
-    view.release();
-    return 1;
-  }
-  // Departs from tearing nothing down: the managers, the engine and the window close in order, the window last.
+  // A frame that throws is reported in the same way and ends the game.
+  if (!RunReported([&] { exitCode = RunMessageLoop(); })) exitCode = 1;
+  // Departs from tearing nothing down: all is closed in order, the window last, so the sound device and logs close.
   view.reset();
   platform::CloseAppWindow();
   return exitCode;
