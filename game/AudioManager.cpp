@@ -121,7 +121,9 @@ void CTPAudioManager::PlaySound(const std::string& name, Ogre::SceneNode* owner,
   slot.record = index;
   slot.owner = owner;
   if (owner) {
-    slot.position = slot.lastPosition = owner->getPosition();
+    // Departs from the position in its parent: an effect tied to a unit sits at (0, 0, 0) under the unit's
+    // node, and its sound would play at the world's origin, out of hearing.
+    slot.position = slot.lastPosition = owner->_getDerivedPosition();
     mDevice->Set3DPosition(channel, ToSound(slot.position));
   }
   mDevice->Set3DMinMaxDistance(channel, record.minDistance, record.maxDistance);

@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kStreamBuffers = 4;
 constexpr size_t kStreamChunkFrames = 8192;  // about 0.2 s at 44.1 kHz
-// A sound decoded whole is short; a longer one (or a corrupt length) wants
-// to be a stream.
+// A sound decoded whole is short: a longer one (or a corrupt length) is
+// refused, not made a stream; only the stream modes stream.
 constexpr int64_t kMaxSoundFrames = 48000 * 600;
 
 struct Sound {

@@ -10,6 +10,7 @@
 #include <OgreResourceGroupManager.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 bool CGAMapReader::SetLayout(CGAMapData& map, int width, int height, unsigned cellsPerTile, int step,
@@ -154,7 +155,17 @@ void CGAMapReader::ReadPlacement(const TiXmlElement* e, Ogre::Vector3& position,
   position = RequiredVector3(e, "Position", mName);
   // A missing scale is reported but leaves the thing at its own size.
   scale = RequiredVector3(e, "Scale", mName, scale);
-  orientation = ParseQuaternion(RequiredText(e, "Quaternion", mName), XmlPlace(mName, e, "Quaternion"));
+  const std::string rotation = RequiredText(e, "Quaternion", mName);
+  orientation = ParseQuaternion(rotation, XmlPlace(mName, e, "Quaternion"));
+  // A rotation of (nearly) no length, or one too long for floats, is as
+  // unusable as one that does not parse: the node would normalise it to NaN
+  // (or to nothing), and the static's bounds with it.
+  Ogre::Quaternion unit = orientation;
+  unit.normalise();
+  if (unit.isNaN() || !(std::abs(unit.Norm() - 1.0f) < 1e-3f)) {
+    Report("Quaternion \"" + rotation + "\" has no usable length; read as no rotation", e);
+    orientation = Ogre::Quaternion::IDENTITY;
+  }
 }
 
 void CGAMapReader::ReadTerrain(const TiXmlElement* scene, const TiXmlElement* terrain, CGAMapData& map) {

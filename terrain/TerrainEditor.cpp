@@ -26,6 +26,11 @@ namespace {
 // Brush images are (2k + 1) pixels square for k up to this.
 constexpr int kLargestBrush = 15;
 
+// The half width s of a texel brush, whose pixels i and j run from 0 to 2s:
+// a negative size paints nothing (not the one texel of brush image 0). Any
+// negative size gives -1, so that 2s cannot overflow.
+int TexelBrushHalf(int size) { return std::clamp(size, -1, kLargestBrush); }
+
 // The blend map has this many texels a vertex along each axis.
 constexpr long long kBlendTexelsPerVertex = 4;
 
@@ -182,7 +187,7 @@ void CGATerrainManager::PaintCoverage(CGACoverageMap* map, unsigned x, unsigned 
   if (!map || !brush) return;
   // One texel a vertex. Departs from a centre of x / 2, right only where Scale x Step is 2: x is in world units.
   const long long cx = VertexUnder(mMap, x), cz = VertexUnder(mMap, z);
-  const int s = std::clamp(size, 0, kLargestBrush);
+  const int s = TexelBrushHalf(size);
   const long long lastX = (long long)mMap.GridSizeX() - 1, lastZ = (long long)mMap.GridSizeZ() - 1;
   for (int i = 0; i <= 2 * s; ++i) {
     for (int j = 0; j <= 2 * s; ++j) {
@@ -216,7 +221,7 @@ void CGATerrainManager::BrushBlendAlpha(int x, int z, int size, const std::funct
   const Ogre::Image* brush = BrushImage(size);
   if (!material || !brush) return;
   CGACoverageMap& blend = *material->GetBlendMap();
-  const int s = std::clamp(size, 0, kLargestBrush);
+  const int s = TexelBrushHalf(size);
   const long long lastX = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeX(), blend.GetWidth()) - 1;
   const long long lastZ = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeZ(), blend.GetHeight()) - 1;
   for (int i = 0; i <= 2 * s; ++i) {
@@ -235,7 +240,7 @@ void CGATerrainManager::PaintTileLayer(float x, float z, int blendTexture, int s
   const Ogre::Image* brush = BrushImage(size);
   if (!material || !brush) return;
   const CGACoverageMap& blend = *material->GetBlendMap();
-  const int s = std::clamp(size, 0, kLargestBrush);
+  const int s = TexelBrushHalf(size);
   const long long lastX = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeX(), blend.GetWidth()) - 1;
   const long long lastZ = std::min<long long>(kBlendTexelsPerVertex * mMap.GridSizeZ(), blend.GetHeight()) - 1;
   long long x0 = 10000, z0 = 10000, x1 = 0, z1 = 0;

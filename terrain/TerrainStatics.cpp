@@ -18,9 +18,12 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 #include <OgreSubEntity.h>
 #include <OgreSubMesh.h>
 #include <OgreTechnique.h>
+
+#include <cmath>
 
 namespace {
 
@@ -35,6 +38,18 @@ bool ProgramExists(const char* name) {
 bool MeshAvailable(const std::string& mesh) {
   return Ogre::MeshManager::getSingleton().resourceExists(mesh) ||
          Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh);
+}
+
+// Whether a local box under a transform has a world box with finite ends,
+// worked out as the engine's box transform does (which asserts on NaN).
+bool GivesFiniteBox(const Ogre::AxisAlignedBox& box, const Ogre::Affine3& m) {
+  if (!box.isFinite()) return true;  // the engine leaves null and infinite boxes as they are
+  const Ogre::Vector3 centre = m * box.getCenter(), half = box.getHalfSize();
+  for (int r = 0; r < 3; ++r) {
+    const float reach = std::abs(m[r][0]) * half.x + std::abs(m[r][1]) * half.y + std::abs(m[r][2]) * half.z;
+    if (!std::isfinite(centre[r] - reach) || !std::isfinite(centre[r] + reach)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -64,10 +79,19 @@ Ogre::SceneNode* CGATerrainManager::CreateStatic(const std::string& typeName, co
   Ogre::Entity* entity = mSceneManager->createEntity(entityName, type.Mesh);
   if (!mEditorMode) entity->setCastShadows(false);
   Ogre::SceneNode* node = mStaticRoot->createChildSceneNode(nodeName, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-  node->attachObject(entity);
   node->setPosition(position);
   node->setScale(scale);
   node->setOrientation(orientation);
+  // A scale (or place) past what floats hold gives no finite bounds: the
+  // engine would stop the game on the static's NaN box.
+  if (!GivesFiniteBox(entity->getBoundingBox(), node->_getFullTransform())) {
+    GameLog("Map " + mMap.FileName + ": static \"" + typeName + "\" at " + Ogre::StringConverter::toString(position) +
+            " scaled " + Ogre::StringConverter::toString(scale) + " has no finite bounds; left out");
+    mSceneManager->destroySceneNode(node);
+    mSceneManager->destroyEntity(entity);
+    return nullptr;
+  }
+  node->attachObject(entity);
   entity->setRenderQueueGroup(kStaticQueue);
   ApplyStaticShaders(entity);
 

@@ -49,6 +49,7 @@ static void PlaceWindow(platform::WindowHandle window, int width, int height) {
   }
 }
 
+// Departs from freeing the old cursor and setting the new one: it is loaded once, before the window it is set on.
 void LoadGameCursor(const std::string& fileName) {
   g_gameCursor = platform::LoadCursorFromFile(fileName);
   // Without a cursor file the default pointer stays (never an invisible one).
@@ -75,6 +76,7 @@ platform::WindowHandle GetMainWindow() { return g_mainWindow; }
 
 int RunMessageLoop() {
   platform::Message message;
+  // Departs from a loop that never waits: it sleeps until the next event or timer tick instead of spinning a core.
   while (platform::GetMessage(message)) platform::DispatchMessage(message);
   if (!PlayerName.empty() && CYourView::GetSingletonPtr())
     CYourView::GetSingletonPtr()->SavePlayerRecord(PlayerName);

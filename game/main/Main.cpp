@@ -30,6 +30,21 @@ std::string EngineTextForBox(const std::string& text) {
   return platform::IsUtf8(text) ? platform::Utf8ToGbk(text) : text;
 }
 
+// Runs a stage of the game; an exception that escapes it is reported (its
+// box, on the standard error and in the engine log) and gives false.
+template <typename Stage>
+bool RunReported(Stage stage) {
+  try {
+    stage();
+    return true;
+  } catch (const Ogre::Exception& e) {
+    platform::ShowMessageBox(EngineTextForBox(e.getFullDescription()), "Error");
+  } catch (const std::exception& e) {
+    platform::ShowMessageBox(EngineTextForBox(e.what()), "Error");
+  }
+  return false;
+}
+
 }  // namespace
 
 int main() {
@@ -63,22 +78,17 @@ int main() {
     // Departs from the plain rule (a start without its window returns 0): a start that failed reports failure.
     return 1;
   }
-  // A failed start-up is reported (its box, on the standard error and in the
-  // engine log too) and ends the program with a failure code.
+  // From here on a box's text goes to the engine log too.
   platform::SetMessageBoxSink([](const std::string& line) {
     if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr()) logs->logMessage(line, Ogre::LML_CRITICAL);
   });
   std::unique_ptr<CYourView> view;
-  try {
-    view.reset(new CYourView());
-  } catch (const Ogre::Exception& e) {
-    platform::ShowMessageBox(EngineTextForBox(e.getFullDescription()), "Error");
-    return 1;
-  } catch (const std::exception& e) {
-    platform::ShowMessageBox(EngineTextForBox(e.what()), "Error");
-    return 1;
-  }
-  const int exitCode = RunMessageLoop();
+  // Departs from letting a start-up exception escape: the player is told why, and the game ends with a failure code.
+  if (!RunReported([&] { view.reset(new CYourView()); })) return 1;
+  int exitCode = 0;
+  // A frame that throws is reported in the same way and ends the game.
+  if (!RunReported([&] { exitCode = RunMessageLoop(); })) exitCode = 1;
+  // Departs from tearing nothing down: all is closed in order, the window last, so the sound device and logs close.
   view.reset();
   platform::CloseAppWindow();
   return exitCode;

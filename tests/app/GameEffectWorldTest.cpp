@@ -149,6 +149,25 @@ TEST_F(GameEffectWorldTest, ACaptureShowsItsYellowPriceOverTheCasterInTheGameFon
   EXPECT_EQ(label.position, Ogre::Vector2(screen.x * 800, screen.y * 600));
 }
 
+// A melee hit, tied to its unit as the unit's action ties it, sounds where
+// the unit stands, within hearing of a listener there: its effect's node
+// sits at (0, 0, 0) under the unit's, and the world's origin lies beyond
+// the hearing range of 40 from the unit.
+TEST_F(GameEffectWorldTest, AMeleeHitsSoundIsPlacedAtItsUnit) {
+  CGAUnit* swordsman = Place("swordsman", 50, 1);
+  CGAUnit* goblin = Place("goblin", 51, 0);
+  Frame();
+  ASSERT_NE(Cast("hit_melee", swordsman, goblin), nullptr);
+  for (int i = 0; i < 40 && device->plays == 0; ++i) Frame();
+  ASSERT_EQ(device->plays, 1);
+  ASSERT_TRUE(device->channels[0].playing);
+  const platform::SoundVector heard = device->channels[0].position;
+  const Ogre::Vector3 unit = swordsman->GetPosition();
+  EXPECT_TRUE(Ogre::Vector3(heard.x, heard.y, heard.z).positionEquals(unit, 1e-4f)) << unit;
+  sounds->Update(unit, 0.015f);
+  EXPECT_GT(device->channels[0].volume, 0.0f);
+}
+
 // The start screen's preview takes its character's id once made: the shadow
 // made with it stays on it.
 TEST_F(GameEffectWorldTest, APreviewKeepsItsShadowUnderItsCharactersId) {

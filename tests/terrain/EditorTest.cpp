@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -252,6 +253,38 @@ TEST_F(TerrainEditing, LayerBrushesPaintAndEraseVertices) {
   terrain->PaintTileTexture(20, 20, 5, 0);
   EXPECT_EQ(material.GetPaintByte(10, 10, 0), 0);
   EXPECT_EQ(material.GetPaintByte(9, 10, 0), 3);
+}
+
+// A texel brush of negative size paints nothing, whatever the size: its
+// pixels run from 0 to 2s. (On the start map, colour at (100, 60) with size
+// -1 used to turn texel (25, 15) red, through brush image 0.)
+TEST_F(TerrainEditing, TexelBrushesOfNegativeSizePaintNothing) {
+  LoadStart();
+  CGATerrainMaterial& material = *terrain->GetMaterial();
+  const Ogre::ColourValue red(1, 0, 0);
+  // Blend weights half way round the blend strokes' texels (100, 59), so
+  // that painting and erasing would both change them.
+  for (unsigned x = 96; x <= 104; ++x)
+    for (unsigned z = 55; z <= 63; ++z) material.GetBlendMap()->SetValue(x, z, 3, 128);
+  struct Case {
+    const char* stroke;
+    std::function<void(int size)> paint;
+    const CGACoverageMap& map;
+  };
+  for (const Case& c : {Case{"colour", [&](int size) { terrain->PaintColourMap(100, 60, size, red, 10); },
+                             *terrain->GetColourMap()},
+                        Case{"light", [&](int size) { terrain->PaintLightMap(100, 60, size, red, 10); },
+                             *terrain->GetLightMap()},
+                        Case{"blend", [&](int size) { terrain->PaintBlend(50, 30, size, 10); },
+                             *material.GetBlendMap()},
+                        Case{"erase blend", [&](int size) { terrain->EraseBlend(50, 30, size, 0.0f, 10); },
+                             *material.GetBlendMap()},
+                        Case{"tile layer", [&](int size) { terrain->PaintTileLayer(200.0f, 120.0f, 2, size, 5); },
+                             *material.GetBlendMap()}}) {
+    const std::vector<uint8_t> before = Bytes(c.map);
+    for (int size : {-1, -2, std::numeric_limits<int>::min()}) c.paint(size);
+    EXPECT_EQ(Bytes(c.map), before) << c.stroke;
+  }
 }
 
 // Every stroke given in world units, through the map editing tool's script,

@@ -315,6 +315,36 @@ TEST_F(FaultyMaps, AStaticScaledFarPastTheGridLoadsAtOnce) {
   }
 }
 
+// Rotations of no usable length read as none, as a rotation that does not
+// parse does; a turned static whose scale gives it no finite bounds is left
+// out: the pillar's box would be NaN (the engine's assertion stops the game)
+// and the platform's infinite.
+TEST_F(FaultyMaps, AZeroRotationIsNoneAndAStaticWithoutFiniteBoundsIsLeftOut) {
+  dir.write("statics.xml", "<Static><Object Name=\"platform\" Mesh=\"platform.mesh\" Scale=\"1 1 1\"/>"
+                           "<Object Name=\"pillar\" Mesh=\"pillar.mesh\" Scale=\"1 1 1\"/></Static>");
+  MapXml xml;
+  xml.Statics = "<Object Name=\"pillar\" Position=\"20 0 20\" Scale=\"1 1 1\" Quaternion=\"0 0 0 0\"/>"
+                "<Object Name=\"pillar\" Position=\"40 0 20\" Scale=\"1 1 1\" Quaternion=\"1e-30 0 0 1e-30\"/>"
+                "<Object Name=\"platform\" Position=\"20 0 40\" Scale=\"2 1 1\" Quaternion=\"3e38 0 3e38 0\"/>"
+                "<Object Name=\"pillar\" Position=\"40 0 40\" Scale=\"1e38 1e38 1e38\""
+                " Quaternion=\"0.991445 0 0.130526 0\"/>"
+                "<Object Name=\"platform\" Position=\"50 0 40\" Scale=\"1e38 1e38 1e38\""
+                " Quaternion=\"0.991445 0 0.130526 0\"/>";
+  ASSERT_TRUE(Load(xml)) << log.All();
+  for (const char* rotation : {"\"0 0 0 0\"", "\"1e-30 0 0 1e-30\"", "\"3e38 0 3e38 0\""})
+    EXPECT_TRUE(log.Has({"test.map:", rotation, "read as no rotation"})) << log.All();
+  terrain->LoadPendingStatics();
+  scene->getRootSceneNode()->_update(true, false);
+  ASSERT_EQ(terrain->GetStatics().size(), 3u);
+  for (const auto& [name, record] : terrain->GetStatics()) {
+    EXPECT_EQ(record.Node->getOrientation(), Ogre::Quaternion::IDENTITY) << name;
+    EXPECT_TRUE(record.Entity->getWorldBoundingBox().isFinite()) << name;
+  }
+  for (const char* left : {"static \"pillar\" at 40 0 40 scaled 1e+38 1e+38 1e+38",
+                           "static \"platform\" at 50 0 40 scaled 1e+38 1e+38 1e+38"})
+    EXPECT_TRUE(log.Has({"Map test.map:", left, "no finite bounds; left out"})) << log.All();
+}
+
 // A grass kind that repeats a name draws as the first kind of that name:
 // every record stays on the kind its id names (the later kinds do not shift
 // down), and the writer writes ids that draw the same.
