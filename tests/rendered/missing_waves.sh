@@ -2,8 +2,8 @@
 # A level file without its "assaults" element once started a level with no
 # wave to come: it was won in its first second and the win saved with the
 # next level open. It does not start, as a level without its map: the log
-# says why, the start screen shows a notice naming the file, and the
-# player's record is left as it was.
+# says why, a notice on the start screen names the file (the screens' tests
+# read it), and the player's record is left as it was.
 . "$(dirname "$0")/lib.sh"
 
 # The shipped levels with the second one's waves taken out.
@@ -11,20 +11,14 @@ copy_main_data
 python3 -c 'import re, sys; p = sys.argv[1]; t = open(p, "rb").read(); open(p, "wb").write(re.sub(rb"<assaults>.*</assaults>", b"", t, flags=re.S))' \
   "$WORK/main/level_2.xml"
 grep -q "assault" "$WORK/main/level_2.xml" && fail "the waves are still in level_2.xml"
-NOTICE=480x96+160+252
 
 make_player abc 1 500
 cp "$WORK/save/abc" "$WORK/abc.before"
 start_game
 wait_for_picture
 click 400 300                        # the logos
-x xdotool mousemove --window "$WID" 700 550
-wait_for_still $NOTICE
-keep_region $NOTICE
 start_level 1
 wait_for_log "Level 1 not started: its file level_2.xml has no \"assaults\" element" 60
-x xdotool mousemove --window "$WID" 700 550
-wait_for_region $NOTICE changed "no notice on the start screen"
 close_game
 grep -q "Level 1 won" "$WORK/Ogre.log" && fail "the level was won: $(grep 'Level 1 won' "$WORK/Ogre.log")"
 cmp -s "$WORK/save/abc" "$WORK/abc.before" || fail "the record changed: $(read_record abc)"
