@@ -417,7 +417,7 @@ void CGAGUIMain::ShowEnd(const char* panel, const std::string& text, const char*
       ToCEGUIString(text) + ToCEGUIString(goldWords) + CEGUI::String(std::to_string(LevelGold));
   CEGUI::Window* window = GetWindow(panel);
   GetWindow(std::string(panel) + "/text")->setText(message);
-  // Departs from leaving the victory panel's own text alone: both end panels take it alike, and draw it only inside.
+  // Departs from leaving the victory panel's own text alone: both end panels take it alike; neither draws its own.
   window->setText(message);
   window->show();
 }

@@ -94,7 +94,7 @@ void CGATerrainManager::BuildSceneObjects() {
     AddPointLight(l.Name, l.Position, Ogre::Vector3::UNIT_SCALE, Ogre::Quaternion::IDENTITY, l.Colour, l.Range,
                   l.Constant, l.Linear, l.Quadratic);
   // The effects made leave the map's records; those the game cannot make
-  // (the map tools have no effects) stay there, for the map writer to write
+  // (the map tools make none) stay there, for the map writer to write
   // back as they were read.
   std::vector<MapObjectRecord> unmade;
   for (const MapObjectRecord& e : mMap.SceneEffects) {
