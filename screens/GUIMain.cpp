@@ -25,8 +25,10 @@ const int kWaveTextMs = 8000;
 const int kRecruitCallPrice = 1000;
 const float kBarLeft = 142, kBarPitch = 75, kBarTop = 7, kIconPixels = 64;
 const int kWindowedWidth = 800, kWindowedHeight = 600;
-// What a level whose map cannot be loaded shows, around the map's name.
+// What a level that cannot start shows: whose map cannot be loaded, around
+// the map's name; whose file lacks its waves, around the file's name.
 const char* const kNoMap = "这一关的地图无法读取，不能开始：";
+const char* const kNoWaves = "这一关的文件缺少进攻波次，不能开始：";
 const char* const kClickToClose = "\n（点击关闭）";
 
 using MainAction = void (CGAGUIMain::*)();
@@ -131,6 +133,7 @@ void CGAGUIMain::CreateMarkers() {
   mDeleteMarker = scene->getRootSceneNode()->createChildSceneNode();
 
   // The unit picking shape in red, tall, where a click would remove a unit.
+  // Departs from making it whatever the data holds: without the mesh the engine throws and the game would not start.
   if (Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup("collider.mesh")) {
     Ogre::Entity* shape = scene->createEntity("delect", "collider.mesh");
     shape->setMaterialName("red");
@@ -180,16 +183,22 @@ void CGAGUIMain::Show() {
 }
 
 bool CGAGUIMain::StartLevel(int n) {
+  // A file without its "assaults" element (unlike an empty one) is broken:
+  // with no wave to come the level would be won in its first frame and the
+  // win saved. It does not start, before its start raises any progress.
+  if (n >= 0 && static_cast<size_t>(n) < LevelList.size() && !LevelList[n].hasAssaults) {
+    RefuseLevel(n, "its file " + LevelList[n].file + " has no \"assaults\" element", kNoWaves + LevelList[n].file);
+    return false;
+  }
   if (!mDriver.Start(LevelList, n)) return false;
+  // Departs from saving whatever the name: with no current player an empty name names no record file.
   if (mDriver.ProgressRaised() && !PlayerName.empty()) mHost.SavePlayerRecord(PlayerName);
   const LevelRecord& level = *mDriver.GetLevel();
   mBattlefield.PlayMusic(level.music);
   if (!mBattlefield.LoadMap(level.id)) {
     // Without its map the level has no field to play on and would never
-    // end: it does not start, and the player is told so on the start screen.
-    GameLog("Level " + std::to_string(n) + " not started: its map " + level.id + " cannot be loaded");
-    ExitLevel();
-    ShowNotice(ToCEGUIString(kNoMap + level.id + kClickToClose));
+    // end: it does not start.
+    RefuseLevel(n, "its map " + level.id + " cannot be loaded", kNoMap + level.id);
     return false;
   }
   // What an earlier level's notice said no longer holds.
@@ -197,6 +206,13 @@ bool CGAGUIMain::StartLevel(int n) {
   ResetLevel();
   ShowMessage(level.name, kLevelNameMs);
   return true;
+}
+
+// Back on the start screen, where a notice tells the player why.
+void CGAGUIMain::RefuseLevel(int n, const std::string& why, const std::string& notice) {
+  GameLog("Level " + std::to_string(n) + " not started: " + why);
+  ExitLevel();
+  ShowNotice(ToCEGUIString(notice + kClickToClose));
 }
 
 void CGAGUIMain::ResetLevel() {
@@ -401,6 +417,7 @@ void CGAGUIMain::ShowEnd(const char* panel, const std::string& text, const char*
       ToCEGUIString(text) + ToCEGUIString(goldWords) + CEGUI::String(std::to_string(LevelGold));
   CEGUI::Window* window = GetWindow(panel);
   GetWindow(std::string(panel) + "/text")->setText(message);
+  // Departs from leaving the victory panel's own text alone: both end panels take it alike; neither draws its own.
   window->setText(message);
   window->show();
 }

@@ -37,8 +37,8 @@ class CGAGUIMain : public CGAGUIIconEx::Listener, public CGAGUICommon {
 
   // The level driver's operations: level n of the list on its map with its
   // music (false, nothing changed, when there is none; false, back on the
-  // start screen with a notice, when its map cannot be loaded); the current
-  // level back to its start on the same map.
+  // start screen with a notice, when its map cannot be loaded or its file
+  // lacks its waves); the current level back to its start on the same map.
   bool StartLevel(int n);
   void ResetLevel();
   const LevelDriver& GetDriver() const { return mDriver; }
@@ -90,6 +90,8 @@ class CGAGUIMain : public CGAGUIIconEx::Listener, public CGAGUICommon {
   void CreateBar();
   void ShowFrameMessage();
   void ShowEnd(const char* panel, const std::string& text, const char* goldWords);
+  // Level n does not start: the log says why, the notice tells the player.
+  void RefuseLevel(int n, const std::string& why, const std::string& notice);
   bool AnyPanelOpen() const;
 
   // The buttons.
@@ -134,6 +136,7 @@ class CGAGUIMain : public CGAGUIIconEx::Listener, public CGAGUICommon {
   Ogre::SceneNode* mSelectMarker = nullptr;
   Ogre::SceneNode* mDeleteMarker = nullptr;
   CGAUnit* mHeld = nullptr;     // the placement preview following the mouse
+  // Departs from the globals HoveredUnit and PickedUnit: nothing outside the screen reads them.
   CGAUnit* mHovered = nullptr;  // in delete mode, the player's unit under the mouse
   CGAUnit* mPicked = nullptr;   // the unit under the mouse at its last move
   bool mDeleteMode = false;

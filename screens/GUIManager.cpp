@@ -89,6 +89,8 @@ void CGAGUIManager::Update() {
 }
 
 bool CGAGUIManager::StartLevel(int n) {
+  // Departs from showing the in-game screen all the same: with no level to
+  // start it would stand over the start screen with nothing to play.
   if (n < 0 || static_cast<size_t>(n) >= LevelList.size()) {
     GameLog("No level " + std::to_string(n) + " to start (" + std::to_string(LevelList.size()) + " levels)");
     return false;

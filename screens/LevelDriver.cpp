@@ -46,6 +46,8 @@ void LevelDriver::Reset() {
   mExtraEnemies = 0;
   mWaveBoundLogged = mLiveBoundLogged = false;
   mRecruitPending = false;
+  // Departs from keeping the stop mark through a reset: it is the mark of the
+  // wave sent last, and the new attempt has sent none.
   mStopActive = false;
   mEnd = End::None;
   BattlePaused = 0;

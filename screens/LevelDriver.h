@@ -88,6 +88,10 @@ class LevelDriver {
 
   Battlefield& mBattlefield;
   int (*mRandom)();
+  // Departs from keeping the level state on the in-game screen
+  // (CGAGUIMain::CurrentLevel, LevelIndex, ElapsedMs, NextWave, WavesSent,
+  // ExtraEnemies, RecruitPending, StopActive): here the rules run and are
+  // tested without the GUI.
   const std::vector<LevelRecord>* mLevels = nullptr;
   const LevelRecord* mLevel = nullptr;
   int mLevelIndex = -1;

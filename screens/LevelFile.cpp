@@ -81,7 +81,9 @@ LevelRecord ReadLevel(const TiXmlElement* e, const std::string& file) {
     }
   }
   int64_t waveClock = 0;
-  if (const TiXmlElement* assaults = RequiredChild(e, "assaults", file)) {
+  const TiXmlElement* assaults = RequiredChild(e, "assaults", file);
+  level.hasAssaults = assaults != nullptr;
+  if (assaults) {
     for (const TiXmlElement* a = assaults->FirstChildElement("assault"); a; a = a->NextSiblingElement("assault"))
       level.assaults.push_back(ReadAssault(a, file, waveClock));
   }

@@ -45,6 +45,7 @@ struct LevelRecord {
   std::string defeat;
   std::vector<LevelUnitEntry> units;
   std::vector<AssaultRecord> assaults;
+  bool hasAssaults = true;  // false: the file lacks the "assaults" element (such a level does not start)
 };
 
 // Every level, in file order; a level's index here is its number everywhere

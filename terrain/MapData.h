@@ -96,6 +96,7 @@ struct CGAMapData {
   std::vector<MapObjectRecord> Statics;
   std::vector<BuildObjectRecord> BuildObjects;
   std::vector<MapLightRecord> Lights;
+  // Once the map is built, only the effects the game could not make.
   std::vector<MapObjectRecord> SceneEffects;
 
   bool HasTerrain = false;
@@ -108,6 +109,7 @@ struct CGAMapData {
 
   bool HasGrass = false;
   std::vector<GrassKind> GrassKinds;
+  // Once the grass is built, only the records of kinds that draw nothing.
   std::vector<GrassRecord> GrassRecords;
 
   bool HasMapInfo = false;

@@ -93,10 +93,16 @@ void CGATerrainManager::BuildSceneObjects() {
   for (const MapLightRecord& l : mMap.Lights)
     AddPointLight(l.Name, l.Position, Ogre::Vector3::UNIT_SCALE, Ogre::Quaternion::IDENTITY, l.Colour, l.Range,
                   l.Constant, l.Linear, l.Quadratic);
+  // The effects made leave the map's records; those the game cannot make
+  // (the map tools make none) stay there, for the map writer to write
+  // back as they were read.
+  std::vector<MapObjectRecord> unmade;
   for (const MapObjectRecord& e : mMap.SceneEffects) {
     const std::string node = AddSceneEffect(e.Name, e.Position);
     if (!node.empty()) mWorld->PlaceSceneEffect(node, e.Scale, e.Orientation);
+    else unmade.push_back(e);
   }
+  mMap.SceneEffects = std::move(unmade);
 }
 
 void CGATerrainManager::BuildTerrain() {
@@ -209,6 +215,9 @@ void CGATerrainManager::BuildGrass() {
       mGrassKinds.push_back(grass ? named : nullptr);
       continue;
     }
+    // The engine takes no empty texture name, so a kind without an image has
+    // nothing to draw with and is not made; its records are kept for the map
+    // writer all the same.
     if (kind.Image.empty()) {
       GameLog("Map " + mMap.FileName + ": grass kind " + std::to_string(mGrassKinds.size()) + " \"" + kind.Name +
               "\" names no image; its grass is left out");
@@ -232,5 +241,12 @@ void CGATerrainManager::BuildGrass() {
     if (material) entity->setMaterial(material);
     mGrassKinds.push_back(entity);
   }
-  for (const GrassRecord& r : mMap.GrassRecords) AddGrass(r.Id, r.Position, r.Yaw, r.Scale);
+  // The records placed leave the map's records; those of kinds that draw
+  // nothing stay there, for the map writer to write back as they were read.
+  std::vector<GrassRecord> undrawn;
+  for (const GrassRecord& r : mMap.GrassRecords) {
+    if (size_t(r.Id) < mGrassKinds.size() && mGrassKinds[size_t(r.Id)]) AddGrass(r.Id, r.Position, r.Yaw, r.Scale);
+    else undrawn.push_back(r);
+  }
+  mMap.GrassRecords = std::move(undrawn);
 }

@@ -18,6 +18,11 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+
 namespace {
 
 using Ogre::StringConverter;
@@ -48,6 +53,24 @@ void SetPlacement(TiXmlElement* e, const Ogre::Vector3& position, const Ogre::Ve
 
 std::string Bytes(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 
+// A grass value with every digit its float holds. Departs from six
+// significant digits: a grass position of 100 or more printed so can land
+// nearer another of the store's steps, and read back into that one.
+std::string AllDigits(float value) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << std::setprecision(std::numeric_limits<float>::max_digits10) << value;
+  return out.str();
+}
+
+void AddGrassRecord(TiXmlElement* records, const GrassRecord& r) {
+  TiXmlElement* e = AddChild(records, "Record");
+  e->SetAttribute("id", r.Id);
+  e->SetAttribute("position", AllDigits(r.Position.x) + " " + AllDigits(r.Position.y) + " " + AllDigits(r.Position.z));
+  e->SetAttribute("yaw", AllDigits(r.Yaw));
+  e->SetAttribute("scale", AllDigits(r.Scale));
+}
+
 }  // namespace
 
 bool CGATerrainManager::SaveMap() {
@@ -59,6 +82,7 @@ bool CGATerrainManager::SaveMap() {
     const std::string name = mMap.Name + suffix;
     element->SetAttribute(attribute, name);
     const std::string path = platform::NativePath(mSaveFolder + name);
+    // Departs from skipping a side file without a word: the editor's user learns which was not written.
     if (!platform::WriteFileAtomically(path, bytes))
       GameLog("Map writer: cannot write " + path + ": " + platform::LastErrorText());
   };
@@ -92,6 +116,12 @@ bool CGATerrainManager::SaveMap() {
     TiXmlElement* e = AddChild(effects, "Effect");
     e->SetAttribute("Name", effect.EffectName);
     SetPlacement(e, effect.Position, effect.Scale, effect.Orientation);
+  }
+  // Those the game could not make (none in the map tools) stay as read.
+  for (const MapObjectRecord& record : mMap.SceneEffects) {
+    TiXmlElement* e = AddChild(effects, "Effect");
+    e->SetAttribute("Name", record.Name);
+    SetPlacement(e, record.Position, record.Scale, record.Orientation);
   }
   TiXmlElement* lights = Refill(scene, "Lights");
   for (const auto& [name, light] : mPointLights) {
@@ -155,12 +185,11 @@ bool CGATerrainManager::SaveMap() {
       TiXmlElement* records = Refill(grass, "Records");
       for (Verdure::TreeIterator it = mGrassLoader->getTrees(); it.hasMoreElements();) {
         const Verdure::TreeRecord tree = it.getNext();
-        TiXmlElement* e = AddChild(records, "Record");
-        e->SetAttribute("id", GetGrassKindIndex(tree.getEntity()));
-        e->SetAttribute("position", StringConverter::toString(tree.getPosition()));
-        e->SetAttribute("yaw", StringConverter::toString(tree.getYaw().valueDegrees()));
-        e->SetAttribute("scale", StringConverter::toString(tree.getScale()));
+        AddGrassRecord(records, {GetGrassKindIndex(tree.getEntity()), tree.getPosition(), tree.getYaw().valueDegrees(),
+                                 tree.getScale()});
       }
+      // Those of kinds that draw nothing stay as read.
+      for (const GrassRecord& r : mMap.GrassRecords) AddGrassRecord(records, r);
     }
   }
 

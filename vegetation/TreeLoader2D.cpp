@@ -11,13 +11,14 @@ namespace Verdure {
 
 namespace {
 
-// The low bits of a value truncated toward zero, so that values past the
-// stored range wrap as integers do (-10 degrees of yaw is stored as 249);
-// values too large to truncate, and NaN, are stored as 0.
+// The low bits of the nearest whole number, so that values past the stored
+// range wrap as integers do (-10 degrees of yaw is stored as 249); values
+// too large to hold, and NaN, are stored as 0. Nearest, not truncated: a
+// value read back from its own step, a hair under it, keeps that step.
 template <typename T>
 T lowBits(float v) {
   if (!(std::fabs(v) < 4e18f)) return 0;
-  return T(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+  return T(static_cast<std::uint64_t>(std::llround(v)));
 }
 
 float floorDiv(float a, float b) { return std::floor(float(a / b)); }
@@ -111,10 +112,18 @@ int TreeLoader2D::cellOf(float rel, int cells) const {
   return !(f >= 0) ? 0 : f >= float(cells - 1) ? cells - 1 : int(f);
 }
 
-// The tree's offset within its cell in 1/65535 of a page; one a rounding
-// error before the cell is stored on its edge.
-std::uint16_t TreeLoader2D::offsetIn(float rel, int cell) const {
-  return lowBits<std::uint16_t>(std::max(0.0f, (rel - cell * mPageSize) * 65535 / mPageSize));
+// The tree's nearest step along one axis: its cell and its offset within
+// the cell in 1/65535 of a page. The last step of a cell is the first of
+// the next, where there is a next, so one place is stored one way only.
+void TreeLoader2D::quantise(float rel, int cells, int& cell, std::uint16_t& offset) const {
+  cell = cellOf(rel, cells);
+  const float steps = std::round(std::max(0.0f, (rel - cell * mPageSize) * 65535 / mPageSize));
+  if (steps >= 65535 && cell + 1 < cells) {
+    ++cell;
+    offset = 0;
+  } else {
+    offset = std::uint16_t(std::min(steps, 65535.0f));
+  }
 }
 
 void TreeLoader2D::addTree(Ogre::Entity* entity, const Ogre::Vector3& position, Ogre::Degree yaw, float scale,
@@ -123,16 +132,18 @@ void TreeLoader2D::addTree(Ogre::Entity* entity, const Ogre::Vector3& position, 
   PageGrid& grid = mPageGridList[entity];
   if (grid.empty()) grid.resize(size_t(mPageGridX) * size_t(mPageGridZ));
 
-  const float xrel = x - mGridBounds.left, zrel = z - mGridBounds.top;
-  const int cellX = cellOf(xrel, mPageGridX), cellZ = cellOf(zrel, mPageGridZ);
+  int cellX = 0, cellZ = 0;
   PackedTree tree;
-  tree.xPos = offsetIn(xrel, cellX);
-  tree.zPos = offsetIn(zrel, cellZ);
+  quantise(x - mGridBounds.left, mPageGridX, cellX, tree.xPos);
+  quantise(z - mGridBounds.top, mPageGridZ, cellZ, tree.zPos);
   tree.rotation = lowBits<std::uint8_t>(yaw.valueDegrees() / 360.0f * 255);
   tree.scale = lowBits<std::uint8_t>((scale - mMinimumScale) / mScaleRange * 255);
   grid[size_t(cellZ) * size_t(mPageGridX) + size_t(cellX)].push_back(tree);
 
-  mGeom->reloadPageAt(Ogre::Vector3(x, 0, z));
+  // The page of the cell it is stored in, which its nearest step may have
+  // moved it into.
+  mGeom->reloadPageAt(Ogre::Vector3(mGridBounds.left + (float(cellX) + 0.5f) * mPageSize, 0,
+                                    mGridBounds.top + (float(cellZ) + 0.5f) * mPageSize));
 }
 
 TreeRecord TreeLoader2D::unpack(Ogre::Entity* entity, const PackedTree& tree, float originX, float originZ) const {

@@ -91,7 +91,8 @@ class TreeLoader2D : public PageLoader {
   int getGridSizeX() const { return mPageGridX; }
   int getGridSizeZ() const { return mPageGridZ; }
 
-  // Stores one tree (x and z clamped into the bounds) and reloads its page.
+  // Stores one tree at its nearest steps (x and z clamped into the bounds)
+  // and reloads its page: a record given back and stored again is the same.
   // Yaw and scale outside their ranges wrap in their 8 bits.
   void addTree(Ogre::Entity* entity, const Ogre::Vector3& position, Ogre::Degree yaw = Ogre::Degree(0),
                float scale = 1.0f, void* userData = nullptr);
@@ -120,7 +121,7 @@ class TreeLoader2D : public PageLoader {
   float clampX(float x) const;
   float clampZ(float z) const;
   int cellOf(float rel, int cells) const;
-  std::uint16_t offsetIn(float rel, int cell) const;
+  void quantise(float rel, int cells, int& cell, std::uint16_t& offset) const;
   std::pair<int, int> cellRange(float from, float to, float origin, int cells) const;
   TreeRecord unpack(Ogre::Entity* entity, const PackedTree& tree, float originX, float originZ) const;
   template <class Inside>

@@ -70,7 +70,8 @@ TEST_F(SceneEffects, ClearingTheMapEndsItsEffectsInTheNextEffectUpdate) {
   EXPECT_TRUE(terrain->GetSceneEffects().empty());
 }
 
-TEST_F(SceneEffects, TheMapWriterWritesTheLiveSceneEffects) {
+// Those it could not make (no definition of "smoke") are written as read.
+TEST_F(SceneEffects, TheMapWriterWritesTheLiveSceneEffectsAndKeepsTheOthers) {
   ASSERT_TRUE(terrain->LoadMap("test.map", 16));
   OnlyEffect()->SetPosition({5, 0, 6});
   TempDir saved;
@@ -80,7 +81,8 @@ TEST_F(SceneEffects, TheMapWriterWritesTheLiveSceneEffects) {
   EXPECT_NE(map.find(R"(<Effect Name="torch" Position="5 0 6" Scale="2 2 2" Quaternion="0 0 1 0")"),
             std::string::npos)
       << map;
-  EXPECT_EQ(map.find("smoke"), std::string::npos);
+  EXPECT_NE(map.find(R"(<Effect Name="smoke" Position="1 0 1" Scale="1 1 1" Quaternion="1 0 0 0")"), std::string::npos)
+      << map;
 }
 
 }  // namespace

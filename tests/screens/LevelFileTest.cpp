@@ -126,12 +126,15 @@ TEST(LevelFile, MissingAttributesAndElementsTakeDefaults) {
   EXPECT_EQ(levels[0].money, 0);
   EXPECT_TRUE(levels[0].units.empty());
   EXPECT_TRUE(levels[0].assaults.empty());
+  EXPECT_FALSE(levels[0].hasAssaults);  // the level will not start; an empty element is a level without waves
+  EXPECT_TRUE(Parse("<levels>" + Level("none", "") + "</levels>")[0].hasAssaults);
 
   // A wave and an enemy without attributes; "des" without text.
   levels = Parse(
       "<levels><level><des/><units><unit/></units><assaults><assault><enemy/></assault></assaults>"
       "</level></levels>");
   ASSERT_EQ(levels.size(), 1u);
+  EXPECT_TRUE(levels[0].hasAssaults);
   EXPECT_EQ(levels[0].des, "");
   ASSERT_EQ(levels[0].assaults.size(), 1u);
   EXPECT_EQ(levels[0].assaults[0].time, 0);

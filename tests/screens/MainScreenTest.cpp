@@ -199,6 +199,31 @@ TEST_F(MainScreen, ALevelWhoseMapCannotBeLoadedDoesNotStart) {
   EXPECT_FALSE(notice->isVisible());
 }
 
+// A level file without its "assaults" element (not an empty one) once
+// started a level with no wave to come: it was won in its first frame and
+// the win saved with the next level open. It does not start, as a level
+// without its map, and nothing is saved.
+TEST_F(MainScreen, ALevelWhoseFileLacksItsWavesDoesNotStartAndSavesNothing) {
+  std::string broken = LevelXml("demo_flat", 1500, 0);
+  broken.erase(broken.find("<assaults></assaults>"), 21);
+  levels.files[LevelFileName(2)] = "<levels>" + broken + "</levels>";
+  Start();
+  LogLines log;
+  EXPECT_FALSE(manager->StartLevel(2));
+  EXPECT_TRUE(log.Has({"Level 2 not started", "level_2.xml", "no \"assaults\""})) << log.All();
+  CEGUI::Window* start = manager->GetStartScreen()->GetRoot();
+  ASSERT_EQ(Context().getRootWindow(), start);
+  ASSERT_TRUE(start->isChild("notice"));
+  EXPECT_EQ(std::string(start->getChild("notice")->getText().c_str()),
+            Utf8("这一关的文件缺少进攻波次，不能开始：level_2.xml\n（点击关闭）"));
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_FALSE(log.Has({"won"})) << log.All();
+  EXPECT_FALSE(battlefield.Called("map demo_flat"));
+  EXPECT_EQ(PlayerRecord.Progress, 0);
+  EXPECT_EQ(PlayerRecord.Gold, 500);
+  EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(MainScreen, StartingALevelLoadsItsMapAndMusicAndFillsTheRecruitPanel) {
   StartLevel();
   EXPECT_EQ(Context().getRootWindow(), screen->GetRoot());

@@ -480,6 +480,48 @@ TEST_F(TerrainEditing, AScriptedEditSavesAndLoadsBackTheSameMap) {
   }
 }
 
+// The map editing tool (an editor-mode terrain with no effects) passes what
+// it does not edit through the writer: a scene effect it cannot make, the
+// records of a grass kind without an image, and the grass on the steps it
+// came on. A second pass writes the same map again.
+TEST_F(TerrainEditing, TwoPassesThroughTheWriterKeepEffectsAndGrass) {
+  TempDir in, first, second;
+  for (const auto& entry : std::filesystem::directory_iterator("maps"))
+    if (entry.path().filename().string().rfind("demo_full", 0) == 0)
+      std::filesystem::copy_file(entry.path(), in.file(entry.path().filename().string()));
+  std::string map = ReadFileOrEmpty(in.file("demo_full.map"));
+  const std::string effect = R"(<Effect Name="hit_melee" Position="12 0 100" Scale="2 2 2" Quaternion="1 0 0 0" />)";
+  const std::string bare = R"(<Record id="2" position="20.5 32 60.25" yaw="90" scale="1.5" />)";
+  map.replace(map.find("<SceneEffect />"), 15, "<SceneEffect>" + effect + "</SceneEffect>");
+  map.replace(map.find("<Records>"), 9, R"(<Object Name="bare" Image="" /><Records>)" + bare);
+  in.write("demo_full.map", map);
+  auto pass = [this](const TempDir& from, const TempDir& to) {
+    terrain->SetFileOpener(CGAMapReader::OpenFromFolder(from.path()));
+    ASSERT_TRUE(terrain->LoadMap("demo_full.map", 16)) << log.All();
+    terrain->SetSaveFolder(to.path() + "/");
+    ASSERT_TRUE(terrain->SaveMap());
+    std::filesystem::copy_file(from.file("demo_full_static.xml"), to.file("demo_full_static.xml"));
+  };
+  pass(in, first);
+  pass(first, second);
+  // The lines of a saved map that hold a text, sorted: the grass loader
+  // walks its kinds in an order of its own.
+  auto lines = [](const TempDir& folder, const std::string& holding) {
+    std::istringstream map(ReadFileOrEmpty(folder.file("demo_full.map")));
+    std::vector<std::string> found;
+    for (std::string line; std::getline(map, line);)
+      if (line.find(holding) != std::string::npos) found.push_back(line.substr(line.find('<')));
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(lines(first, "<Effect "), std::vector<std::string>{effect});
+  EXPECT_EQ(lines(second, "<Effect "), std::vector<std::string>{effect});
+  const std::vector<std::string> records = lines(first, "<Record ");
+  EXPECT_EQ(records.size(), 520u);  // the demo map's 519 and the one of the kind without an image
+  EXPECT_EQ(std::count(records.begin(), records.end(), bare), 1);
+  EXPECT_EQ(lines(second, "<Record "), records);
+}
+
 // Game mode: the operations that paint through a brush image have none.
 using GameModeEditing = SceneFixture;
 

@@ -380,8 +380,9 @@ TEST_F(FaultyMaps, ARepeatedGrassKindNameKeepsEveryRecordOnItsKind) {
 // A grass kind with an empty image, or none, has no texture to draw with
 // (the engine refuses an empty texture name), and one without a name can
 // name neither its entity nor its material: the kind and its grass are left
-// out with a log line, and every other kind keeps its records.
-TEST_F(FaultyMaps, AGrassKindWithoutImageOrNameIsLeftOut) {
+// out with a log line, and every other kind keeps its records. The map
+// writer keeps their records as read.
+TEST_F(FaultyMaps, AGrassKindWithoutImageOrNameIsLeftOutAndItsRecordsKept) {
   MapXml xml;
   xml.Children = "<Grass><Object Name=\"tuft\" Image=\"a.png\"/><Object Name=\"bare\" Image=\"\"/>"
                  "<Object Name=\"blank\"/><Object Name=\"\" Image=\"b.png\"/><Object Name=\"reed\" Image=\"c.png\"/>"
@@ -402,6 +403,21 @@ TEST_F(FaultyMaps, AGrassKindWithoutImageOrNameIsLeftOut) {
   EXPECT_TRUE(log.Has({"test.map", "grass kind 2 \"blank\"", "no image"})) << log.All();
   EXPECT_TRUE(log.Has({"test.map", "grass kind 3 has no name", "left out"})) << log.All();
   EXPECT_EQ(GrassByX(*terrain), (std::map<int, std::string>{{10, "tuft"}, {40, "reed"}}));
+
+  TempDir saved;
+  terrain->SetSaveFolder(saved.path() + "/");
+  ASSERT_TRUE(terrain->SaveMap());
+  const std::string text = ReadFileOrEmpty(saved.file(terrain->GetMapData().Name + ".map"));
+  TiXmlDocument doc;
+  doc.Parse(text.c_str());
+  std::vector<std::string> written;  // id and x; the loader walks its kinds in an order of its own
+  const TiXmlElement* records = doc.FirstChildElement("Scene")->FirstChildElement("Grass")->FirstChildElement("Records");
+  for (const TiXmlElement* e = records->FirstChildElement("Record"); e; e = e->NextSiblingElement("Record"))
+    written.push_back(std::string(e->Attribute("id")) + " " +
+                      std::to_string(std::lround(ParseVector3(e->Attribute("position")).x)));
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"0 10", "1 20", "2 30", "3 50", "4 40"}));
+  EXPECT_NE(text.find(R"(<Record id="1" position="20 0 20" yaw="0" scale="1" />)"), std::string::npos) << text;
   terrain->ClearMap();
 }
 
@@ -525,6 +541,9 @@ TEST_F(FaultyMaps, TheMapWriterWritesWhatAReloadGivesBack) {
   terrain->SetVertexLayer(10, 12, 3);
   terrain->GetMaterial()->SetVertexVariant(10, 12, 27);
   terrain->SetObstacle(5, 6, CGATerrainManager::kBlockedCell);
+  // A tuft placed past x 100, not read from six digits: six digits would put
+  // it two steps away.
+  terrain->AddGrass(0, Ogre::Vector3(103.5565f, 0, 11.5f), 45.3f, 1.23f);
   // Cells left with one layer keep its atlas cell in the paint: the tiles
   // show the edit, as the editor rebuilds them.
   for (CGATerrainTile* tile : terrain->GetTiles()) tile->Rebuild(true);
@@ -557,15 +576,16 @@ TEST_F(FaultyMaps, TheMapWriterWritesWhatAReloadGivesBack) {
   EXPECT_EQ(terrain->GetObstacle(5, 6), CGATerrainManager::kBlockedCell);
   ASSERT_EQ(terrain->GetStatics().size(), 2u);
   EXPECT_EQ(FindStatic(*terrain, "pillar")->Node->getPosition(), Ogre::Vector3(12, 3, 14));
-  // The grass comes back tuft for tuft, within its stored steps.
+  // The grass comes back tuft for tuft, on the steps it was stored on.
   const std::vector<Tuft> reloadedGrass = SortedGrass(*terrain);
   ASSERT_EQ(reloadedGrass.size(), grass.size());
   for (size_t tuft = 0; tuft < grass.size(); ++tuft) {
     const Tuft &now = reloadedGrass[tuft], &was = grass[tuft];
     EXPECT_EQ(now.kind, was.kind);
-    EXPECT_NEAR(now.x, was.x, 16.0f / 65535 * 2);
-    EXPECT_NEAR(now.yaw, was.yaw, 360.0f / 255 * 1.01f);
-    EXPECT_NEAR(now.scale, was.scale, 10.0f / 255 * 1.01f);
+    EXPECT_EQ(now.x, was.x) << tuft;
+    EXPECT_EQ(now.z, was.z) << tuft;
+    EXPECT_EQ(now.yaw, was.yaw) << tuft;
+    EXPECT_EQ(now.scale, was.scale) << tuft;
   }
   EXPECT_NEAR(FindStatic(*terrain, "platform")->Node->getOrientation().w, 0.991445f, 1e-5);
   ASSERT_EQ(terrain->GetPointLights().size(), 1u);

@@ -84,16 +84,18 @@ TEST(TreeLoaderBounds, ReversedOrEndlessBoundsAreRefused) {
 }
 
 TEST_F(Trees, PositionsYawsAndScalesComeBackInTheirSteps) {
-  // Records hold position / 65535 of a page, yaw / 255 of a turn and scale
-  // / 255 of the range above the minimum; yaw and scale wrap past their
-  // ranges as their 8 bits do.
+  // Records hold the nearest step of position / 65535 of a page, yaw / 255
+  // of a turn and scale / 255 of the range above the minimum; yaw and scale
+  // wrap past their ranges as their 8 bits do. The last step of a page is
+  // the first of the next.
   const struct {
     float x, yaw, scale;
     float backX, backYaw, backScale;
   } cases[] = {
-      {37.5f, 180, 5, 37.49984f, 179.29412f, 4.98039f},
+      {37.5f, 180, 5, 37.50008f, 180.70589f, 5.01961f},
       {0, 360, 10, 0, 360.0f, 10.0f},
       {16, -10, 12, 16, 351.52942f, 1.96078f},
+      {47.9999f, 0.8f, 0.02f, 48, 1.41176f, 0.03922f},
   };
   for (const auto& c : cases) {
     TreeLoader2D trees(&vegetation, TBounds(0, 0, 1000, 800));
@@ -106,6 +108,27 @@ TEST_F(Trees, PositionsYawsAndScalesComeBackInTheirSteps) {
     EXPECT_NEAR(back[0].getYaw().valueDegrees(), c.backYaw, 1e-3f) << c.yaw;
     EXPECT_NEAR(back[0].getScale(), c.backScale, 1e-4f) << c.scale;
     EXPECT_EQ(back[0].getEntity(), kTuft);
+  }
+}
+
+// A record given back and stored again keeps its steps, so a map saved and
+// read again keeps its grass. Given back, a value often lies a hair under
+// its step (scale step 22 comes back as 0.8627450); cut short, it would
+// fall a step at every save.
+TEST_F(Trees, ARecordGivenBackAndStoredAgainKeepsItsSteps) {
+  for (int step = 0; step < 256; ++step)
+    loader.addTree(kTuft, Ogre::Vector3(step * 3.9f + 0.123f, 0, 799.9f - step * 3.1f),
+                   Ogre::Degree(float(step) * 360 / 255), float(step) * 10 / 255);
+  const std::vector<TreeRecord> given = All(loader);
+  TreeLoader2D again(&vegetation, TBounds(0, 0, 1000, 800));
+  again.setScaleRange(10);
+  for (const TreeRecord& tree : given) again.addTree(kTuft, tree.getPosition(), tree.getYaw(), tree.getScale());
+  const std::vector<TreeRecord> back = All(again);
+  ASSERT_EQ(back.size(), given.size());
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].getPosition(), given[i].getPosition()) << i;
+    EXPECT_EQ(back[i].getYaw(), given[i].getYaw()) << i;
+    EXPECT_EQ(back[i].getScale(), given[i].getScale()) << i;
   }
 }
 
@@ -172,7 +195,7 @@ TEST_F(Trees, APageGetsItsTreesPlacedOnTheGround) {
   const RecordingPage::Placed& tuft = page->placed[0];  // kinds in the order of their keys
   EXPECT_EQ(tuft.entity, kTuft);
   EXPECT_NEAR(tuft.position.y, tuft.position.x + tuft.position.z, 1e-4f);
-  EXPECT_TRUE(tuft.rotation.equals(Ogre::Quaternion(Ogre::Degree(88.94118f), Ogre::Vector3::UNIT_Y), Ogre::Degree(0.1f)));
+  EXPECT_TRUE(tuft.rotation.equals(Ogre::Quaternion(Ogre::Degree(90.35294f), Ogre::Vector3::UNIT_Y), Ogre::Degree(0.1f)));
   EXPECT_NEAR(tuft.scale.x, 2.0f, 1e-5f);
   EXPECT_EQ(tuft.scale.x, tuft.scale.z);
   EXPECT_EQ(tuft.colour, Ogre::ColourValue::White);
