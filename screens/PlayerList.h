@@ -69,5 +69,5 @@ class PlayerList {
   std::string mPath;
   std::unique_ptr<TiXmlDocument> mDoc;
   std::string mCurrent;
-  bool mLeaveFile = false;  // the file there could not be read nor kept aside
+  bool mLeaveFile = false;  // the file there stays as it is: Save writes nothing
 };
