@@ -15,21 +15,10 @@ const char* const kSaveFolder = ".\\save\\";
 
 namespace {
 
-// Where an unreadable save is kept: a name no player can have, numbered so
-// that no earlier one is written over. Empty when a thousand are there.
-std::string SetAsidePath(const std::string& name) {
-  for (int n = 1; n <= 1000; ++n) {
-    const std::string number = n > 1 ? "." + std::to_string(n) : "";
-    const std::string kept = PlayerRecordPath("." + name + number + ".bad");
-    std::error_code error;
-    if (std::filesystem::symlink_status(kept, error).type() == std::filesystem::file_type::not_found) return kept;
-  }
-  return "";
-}
-
 void SetAside(const std::string& name) {
   const std::string path = PlayerRecordPath(name);
-  const std::string kept = SetAsidePath(name);
+  // A name no player can have: it begins with a dot.
+  const std::string kept = platform::SetAsidePath(PlayerRecordPath("." + name));
   if (!kept.empty() && std::rename(path.c_str(), kept.c_str()) == 0)
     GameLog("Player record " + path + " cannot be read; kept as " + kept + ", the player starts anew");
   else

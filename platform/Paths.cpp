@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +63,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  contents = buffer.str();
-  return true;
+  // A stream opens a folder and reads it as an empty file; the system's read
+  // says it is none.
+  return ReadFileHead(path, SIZE_MAX, contents);
 }
 
 bool ReadFileHead(const std::string& path, size_t limit, std::string& head) {
@@ -91,6 +88,15 @@ bool ReadFileHead(const std::string& path, size_t limit, std::string& head) {
   close(fd);
   errno = saved;
   return ok;
+}
+
+std::string SetAsidePath(const std::string& stem) {
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string kept = stem + (n > 1 ? "." + std::to_string(n) : "") + ".bad";
+    struct stat st;
+    if (lstat(kept.c_str(), &st) != 0 && errno == ENOENT) return kept;
+  }
+  return "";
 }
 
 std::string LastErrorText() { return std::strerror(errno); }

@@ -23,13 +23,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents);
 // data files, so the temporary file stands on nobody's file.
 std::string TemporaryPathFor(const std::string& path);
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole file. False, with errno set, when it cannot be opened or
+// read (ENOENT: there is no such file).
 bool ReadWholeFile(const std::string& path, std::string& contents);
 
 // Reads at most `limit` bytes from the start of a file (all of a shorter
 // one): a file of any size costs no more. False, with errno set, when it
 // cannot be opened or read.
 bool ReadFileHead(const std::string& path, size_t limit, std::string& head);
+
+// A name to keep a file the game cannot use under, for whoever wants to
+// mend it: stem + ".bad", else stem + ".2.bad", and so on to ".1000.bad",
+// the first that names nothing yet, so no copy kept earlier is written over.
+// Empty when all are taken.
+std::string SetAsidePath(const std::string& stem);
 
 // The text of the last failed system call, for log lines.
 std::string LastErrorText();

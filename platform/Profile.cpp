@@ -48,15 +48,24 @@ bool KeyValue(const std::string& line, std::string& key, std::string& value) {
   return true;
 }
 
-// The lines of a profile file.
-ProfileLookup ReadLines(const std::string& path, std::vector<std::string>& lines) {
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The lines of a profile file, and the UTF-8 byte-order mark it begins with
+// (empty when none): editors put one in front, and "[system]" behind it
+// must still open its section.
+ProfileLookup ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& mark) {
   lines.clear();
+  mark.clear();
   std::string text;
   if (!ReadFileHead(path, kMaxProfileBytes + 1, text))
     return errno == ENOENT ? ProfileLookup::Missing : ProfileLookup::Unreadable;
   if (text.size() > kMaxProfileBytes) {
     errno = EFBIG;
     return ProfileLookup::Unreadable;
+  }
+  if (text.compare(0, 3, kByteOrderMark) == 0) {
+    mark = kByteOrderMark;
+    text.erase(0, 3);
   }
   std::istringstream in(text);
   std::string line;
@@ -88,7 +97,8 @@ int ParseProfileInt(const std::string& value) {
 ProfileLookup FindProfileValue(const std::string& file, const std::string& section, const std::string& key,
                                std::string& value) {
   std::vector<std::string> lines;
-  const ProfileLookup read = ReadLines(NativePath(file), lines);
+  std::string mark;
+  const ProfileLookup read = ReadLines(NativePath(file), lines, mark);
   if (read != ProfileLookup::Found) return read;
   bool inSection = false;
   for (const std::string& line : lines) {
@@ -120,7 +130,8 @@ bool WriteProfileString(const std::string& file, const std::string& section,
                         const std::string& key, const std::string& value) {
   const std::string path = NativePath(file);
   std::vector<std::string> lines;
-  if (ReadLines(path, lines) == ProfileLookup::Unreadable) return false;
+  std::string mark;
+  if (ReadLines(path, lines, mark) == ProfileLookup::Unreadable) return false;
 
   const std::string entry = key + "=" + value;
   bool inSection = false, sectionSeen = false, written = false;
@@ -148,6 +159,7 @@ bool WriteProfileString(const std::string& file, const std::string& section,
   }
 
   std::ostringstream text;
+  text << mark;  // the file stays as its editor saved it
   for (const std::string& line : lines) text << line << "\r\n";
   return WriteFileAtomically(path, text.str());
 }

@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 const char* const kPlayerListFile = "record.xml";
@@ -70,23 +71,43 @@ void PlayerList::StartEmpty() {
   mCurrent.clear();
 }
 
+void PlayerList::LeaveFile() {
+  StartEmpty();
+  mLeaveFile = true;
+}
+
 void PlayerList::Load() {
+  mLeaveFile = false;
   std::string text;
   if (!platform::ReadWholeFile(mPath, text)) {
-    GameLog(mPath + ": not found; starting an empty player list");
-    StartEmpty();
-    Save();
+    if (errno == ENOENT) {
+      GameLog(mPath + ": not found; starting an empty player list");
+      StartEmpty();
+      Save();
+      return;
+    }
+    // There but not readable (its mode, say): written over, its players
+    // would be lost for good; as it stands, the next start may read it.
+    GameLog(mPath + ": cannot be read: " + platform::LastErrorText() +
+            "; left as it is, and the player list starts empty");
+    LeaveFile();
     return;
   }
   mDoc.reset(new TiXmlDocument());
   if (!ParseDataXml(*mDoc, text, mPath) || !Root()) {
-    // Keep the unreadable file for whoever wants to mend it; the players'
-    // record files stay where they are.
-    const std::string kept = mPath + ".bad";
-    std::rename(mPath.c_str(), kept.c_str());
-    GameLog(mPath + ": unreadable; kept as " + kept + ", starting an empty player list");
-    StartEmpty();
-    Save();
+    // Keep the damaged file for whoever wants to mend it, under a name of
+    // its own; the players' record files stay where they are.
+    const std::string kept = platform::SetAsidePath(mPath);
+    if (!kept.empty() && std::rename(mPath.c_str(), kept.c_str()) == 0) {
+      GameLog(mPath + ": damaged; kept as " + kept + ", starting an empty player list");
+      StartEmpty();
+      Save();
+    } else {
+      GameLog(mPath + ": damaged, and cannot be kept aside: " +
+              (kept.empty() ? std::string("too many kept already") : platform::LastErrorText()) +
+              "; left as it is, and the player list starts empty");
+      LeaveFile();
+    }
     return;
   }
   // The whole value: a character reference to NUL would cut a C string short.
@@ -103,7 +124,7 @@ void PlayerList::Load() {
   for (const TiXmlElement* e = Root()->FirstChildElement(); e; e = e->NextSiblingElement())
     if (PlayerNameTooLong(e->ValueStr()))
       GameLog(XmlWhere(mPath, e) + "a player name of more than " + std::to_string(kMaxPlayerNameLength) +
-              " characters is not listed (its record could not be saved): \"" + Printable(e->ValueStr()) + "\"");
+              " characters, longer than the game allows, is not listed: \"" + Printable(e->ValueStr()) + "\"");
 }
 
 std::vector<std::string> PlayerList::Names() const {
@@ -150,6 +171,11 @@ bool PlayerList::Remove(const std::string& name) {
 }
 
 void PlayerList::Save() {
+  if (mLeaveFile) {
+    GameLog(mPath + ": not written, so as not to lose the list there that could not be read; "
+            "the change holds until the game ends");
+    return;
+  }
   TiXmlPrinter printer;
   printer.SetIndent("  ");
   mDoc->Accept(&printer);

@@ -18,8 +18,8 @@ extern const char* const kPlayerListFile;
 // (a character counts as one whatever its bytes).
 constexpr size_t kMaxPlayerNameLength = 16;
 
-// More characters than the edit box holds: the record file of so long a name
-// cannot be written.
+// More characters than the new-player edit box holds: longer than the game
+// allows a name to be (a record file takes longer names).
 bool PlayerNameTooLong(const std::string& name);
 
 // Why a text cannot name a player: it names an element of the player list
@@ -34,15 +34,17 @@ class PlayerList {
   explicit PlayerList(const std::string& path = kPlayerListFile);
   ~PlayerList();
 
-  // Reads the file. A missing file starts an empty list and writes it; a file
-  // that does not parse is kept as path + ".bad" and the list starts empty;
-  // a root without "player", or whose "player" fails CheckPlayerName, has no
-  // current player. Each case is logged.
+  // Reads the file. A missing file starts an empty list and writes it; so
+  // does a file that does not parse, once kept aside (platform::SetAsidePath).
+  // A file that is there but cannot be read, or a damaged one that cannot be
+  // kept aside, is left where it is: the list starts empty and is never
+  // written over it. A root without "player", or whose "player" fails
+  // CheckPlayerName, has no current player. Each case is logged.
   void Load();
 
   const std::string& Current() const { return mCurrent; }
-  // The players in file order, but for names too long to save under (the
-  // file can be edited by hand), which Load logs.
+  // The players in file order, but for names longer than the game allows
+  // (the file can be edited by hand), which Load logs.
   std::vector<std::string> Names() const;
   // Exact, byte for byte: "Abc" and "abc" are two players.
   bool Has(const std::string& name) const;
@@ -60,9 +62,12 @@ class PlayerList {
  private:
   TiXmlElement* Root();
   void StartEmpty();
+  // Starts an empty list that is never written over the file.
+  void LeaveFile();
   void Save();
 
   std::string mPath;
   std::unique_ptr<TiXmlDocument> mDoc;
   std::string mCurrent;
+  bool mLeaveFile = false;  // the file there stays as it is: Save writes nothing
 };

@@ -94,6 +94,7 @@ DataStreamPtr PakArchive::open(const String& filename, bool) const {
       mName.c_str(), std::ios::in | std::ios::binary);
   if (!*file) {
     OGRE_DELETE_T(file, basic_ifstream, MEMCATEGORY_GENERAL);
+    // Unlike the bare "Cannot open file: " + name, the pak is named too: it is the file that could not be opened.
     OGRE_EXCEPT(Exception::ERR_FILE_NOT_FOUND,
                 "Cannot open file: " + filename + " (pak file " + mName + ")", "FileSystemArchive::open");
   }
@@ -192,6 +193,7 @@ size_t PakDataStream::readLine(char* buf, size_t maxCount, const String& delim) 
   return count;
 }
 
+// Unlike a bare move of the file position, skip and seek stop at the entry's ends: no move reaches another entry.
 void PakDataStream::skip(long count) {
   const long pos = static_cast<long>(tell());
   long target = std::max(0L, std::min(pos + count, static_cast<long>(mSize)));

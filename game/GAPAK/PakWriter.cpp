@@ -1,5 +1,7 @@
 #include "game/GAPAK/PakWriter.h"
 
+#include "platform/Paths.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -18,32 +20,27 @@ void PutU32(char* p, uint32_t v) {
 }  // namespace
 
 bool WritePak(const std::string& path, const std::vector<PakSource>& entries, std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot create " + path;
-    return false;
-  }
-  uint64_t offset = 0;
+  // The whole pak is made before the file is touched, and replaces it in one
+  // step: a bad entry, or a failed write, leaves the pak that was there.
+  std::string pak;
   for (const PakSource& entry : entries) {
     if (entry.name.empty() || entry.name.size() >= kNameSize) {
       error = "entry name '" + entry.name + "' must have 1 to 63 bytes";
       return false;
     }
-    if (offset + kHeaderSize + entry.data.size() > UINT32_MAX) {
+    if (pak.size() + kHeaderSize + entry.data.size() > UINT32_MAX) {
       error = "pak file would pass 4 GiB at entry '" + entry.name + "'";
       return false;
     }
     char header[kHeaderSize] = {};
     std::copy(entry.name.begin(), entry.name.end(), header);
-    PutU32(header + kNameSize, static_cast<uint32_t>(offset));
+    PutU32(header + kNameSize, static_cast<uint32_t>(pak.size()));
     PutU32(header + kNameSize + 4, static_cast<uint32_t>(entry.data.size()));
-    out.write(header, kHeaderSize);
-    out.write(entry.data.data(), static_cast<std::streamsize>(entry.data.size()));
-    offset += kHeaderSize + entry.data.size();
+    pak.append(header, kHeaderSize);
+    pak += entry.data;
   }
-  out.close();
-  if (!out) {
-    error = "cannot write " + path;
+  if (!platform::WriteFileAtomically(path, pak)) {
+    error = "cannot write " + path + ": " + platform::LastErrorText();
     return false;
   }
   return true;

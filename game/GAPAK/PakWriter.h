@@ -8,8 +8,9 @@ struct PakSource {
   std::string data;
 };
 
-// Writes the entries in order; false (with a reason) on a bad name or a
-// write failure.
+// Writes the entries in order, through a temporary file renamed over the
+// target; false (with a reason, and the target as it was) on a bad name or
+// a write failure.
 bool WritePak(const std::string& path, const std::vector<PakSource>& entries, std::string& error);
 
 // Packs every regular file under a folder, named by its path relative to the

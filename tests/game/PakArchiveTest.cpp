@@ -1,6 +1,7 @@
 #include "game/DataFiles.h"
 #include "game/GAPAK/PakArchive.h"
 #include "game/GAPAK/PakWriter.h"
+#include "platform/Paths.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +9,7 @@
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -104,6 +106,16 @@ TEST_F(PakFixture, ReadsStopAtTheEntryEnd) {
   a->skip(3);
   EXPECT_EQ(a->tell(), 5u);
 
+  // Unlike a bare move of the file position, skip and seek stop at the
+  // entry's ends: a move before its start read the header in front of it.
+  Ogre::DataStreamPtr b = pak->open("b.txt");
+  b->skip(-20);
+  EXPECT_EQ(b->tell(), 0u);
+  EXPECT_EQ(std::string(buffer, b->read(buffer, sizeof buffer)), "NEXT ENTRY");
+  b->seek(1000);
+  EXPECT_EQ(b->tell(), 10u);
+  EXPECT_TRUE(b->eof());
+
   Ogre::DataStreamPtr z = pak->open("z");
   EXPECT_EQ(z->size(), 0u);
   EXPECT_TRUE(z->eof());
@@ -133,6 +145,17 @@ TEST_F(PakFixture, MissingNamesAndFilesThrowNamingThePak) {
   }
   Ogre::PakArchive missing(dir.file("none.pak"), "Pak");
   EXPECT_THROW(missing.load(), Ogre::FileNotFoundException);
+
+  // Unlike the bare "Cannot open file: " + name, a pak gone since it was
+  // indexed is named too: it is the file that could not be opened.
+  std::filesystem::remove(path);
+  try {
+    pak->open("a");
+    FAIL();
+  } catch (const Ogre::FileNotFoundException& e) {
+    EXPECT_NE(e.getDescription().find("Cannot open file: a"), std::string::npos) << e.getDescription();
+    EXPECT_NE(e.getDescription().find(path), std::string::npos) << e.getDescription();
+  }
 }
 
 TEST_F(PakFixture, CorruptIndexes) {
@@ -231,6 +254,20 @@ TEST_F(PakFixture, PackFolderNamesFilesByRelativePath) {
   EXPECT_EQ(pak->open("gui/start.layout")->getAsString(), "layout");
   EXPECT_FALSE(PackFolder(dir.file("missing"), dir.file("x.pak"), error));
   EXPECT_FALSE(WritePak(dir.file("y.pak"), {{std::string(64, 'a'), ""}}, error));
+}
+
+// The pak was emptied before the entries were checked: a bad name at the
+// second entry left a pak of the first where the old pak had been.
+TEST_F(PakFixture, AFailedPackLeavesThePakThatWasThere) {
+  const std::string path = Write({{"old.txt", "old"}});
+  const std::string before = ReadFileOrEmpty(path);
+  dir.write("data/a.txt", "a");
+  dir.write("data/" + std::string(70, 'n'), "n");
+  std::string error;
+  EXPECT_FALSE(PackFolder(dir.file("data"), path, error));
+  EXPECT_NE(error.find("must have 1 to 63 bytes"), std::string::npos) << error;
+  EXPECT_EQ(ReadFileOrEmpty(path), before);
+  EXPECT_FALSE(std::filesystem::exists(platform::TemporaryPathFor(path)));
 }
 
 }  // namespace

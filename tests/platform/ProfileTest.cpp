@@ -104,6 +104,17 @@ TEST(Profile, AFileThatCannotBeReadIsNotWritten) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("game.cfg")));
 }
 
+// Editors save a UTF-8 byte-order mark in front: "[system]" behind it was
+// not seen, so every key read its default and a write added a second
+// "[system]" at the end.
+TEST(Profile, AByteOrderMarkIsSkippedAndKept) {
+  TempDir dir;
+  const std::string file = dir.write("game.cfg", "\xEF\xBB\xBF[system]\r\nfull=1\r\n");
+  EXPECT_EQ(platform::GetProfileInt(file, "system", "full", 0), 1);
+  ASSERT_TRUE(platform::WriteProfileString(file, "system", "vol", "37"));
+  EXPECT_EQ(ReadFileOrEmpty(file), "\xEF\xBB\xBF[system]\r\nfull=1\r\nvol=37\r\n");
+}
+
 TEST(Profile, WriteIntoMissingFolderFails) {
   TempDir dir;
   EXPECT_FALSE(platform::WriteProfileString(dir.file("no/such/game.cfg"), "system", "vol", "1"));

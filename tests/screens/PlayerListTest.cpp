@@ -6,11 +6,34 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Runs a check in a child process, as user "nobody" when this one is root
+// (who reads every file whatever its mode). The check's exit code; 100 when
+// the child could not become "nobody", -1 when it did not exit.
+int InAnotherUsersProcess(const std::function<int()>& check) {
+  const passwd* nobody = getpwnam("nobody");
+  const uid_t uid = nobody ? nobody->pw_uid : 0;
+  const gid_t gid = nobody ? nobody->pw_gid : 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (!nobody || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+      _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class PlayerListFile : public ::testing::Test {
  protected:
@@ -33,8 +56,10 @@ class PlayerListFile : public ::testing::Test {
 };
 
 TEST_F(PlayerListFile, AMissingFileStartsAnEmptyListAndIsWritten) {
+  LogLines log;
   PlayerList list;
   list.Load();
+  EXPECT_TRUE(log.Has("record.xml: not found")) << log.All();
   EXPECT_EQ(list.Current(), "");
   EXPECT_TRUE(list.Names().empty());
   EXPECT_EQ(OnDisk().first, "");
@@ -106,18 +131,79 @@ TEST_F(PlayerListFile, ChineseNamesKeepTheirBytes) {
   EXPECT_EQ(OnDisk(), (std::pair<std::string, std::vector<std::string>>{"张三", {"张三"}}));
 }
 
-TEST_F(PlayerListFile, AnUnreadableFileIsKeptAside) {
-  dir.write("record.xml", "<record player=\"a\"><a></record>");
+// A second damaged list was renamed over the copy kept of the first: each
+// is kept under a name of its own.
+TEST_F(PlayerListFile, EachDamagedListIsKeptUnderANameOfItsOwn) {
+  LogLines log;
+  const std::string first = "<record player=\"first\"><first/><second/>";  // cut short
+  const std::string second = "<record player=\"a\"><a></record>";
+  dir.write("record.xml", first);
   PlayerList list;
   list.Load();
   EXPECT_EQ(list.Current(), "");
-  EXPECT_EQ(ReadFileOrEmpty("record.xml.bad"), "<record player=\"a\"><a></record>");
+  EXPECT_EQ(OnDisk().first, "");
+  dir.write("record.xml", second);
+  list.Load();
+  EXPECT_EQ(ReadFileOrEmpty("record.xml.bad"), first);
+  EXPECT_EQ(ReadFileOrEmpty("record.xml.2.bad"), second);
+  EXPECT_TRUE(log.Has("record.xml: damaged; kept as record.xml.2.bad")) << log.All();
   EXPECT_EQ(OnDisk().first, "");
 
   dir.write("record.xml", "<record><a/></record>");  // no current player named
   list.Load();
   EXPECT_EQ(list.Current(), "");
   EXPECT_EQ(list.Names(), std::vector<std::string>{"a"});
+}
+
+// A list that is there but cannot be read was taken for a missing one and
+// written over with an empty list: every player was gone from it. Such a
+// list, and a damaged one that cannot be kept aside, stays as it stands,
+// also when players are made in the game.
+TEST_F(PlayerListFile, AListThatCannotBeReadNorKeptIsNeverWrittenOver) {
+  const std::string players = "<record player=\"first\"><first/><second/></record>";
+  const std::string damaged = players.substr(0, 30);
+  struct Case {
+    const char* what;
+    std::string holding;  // the file that holds the players
+    std::string contents;
+    std::function<void()> make;
+    const char* logged;
+  } cases[] = {
+      {"no read permission", "record.xml", players,
+       [] { fs::permissions("record.xml", fs::perms::owner_write); },
+       "record.xml: cannot be read: Permission denied; left as it is"},
+      {"a folder", "record.xml/players", players, [] {}, "record.xml: cannot be read: Is a directory; left as it is"},
+      {"damaged, with every name to keep it under taken", "record.xml", damaged,
+       [&] {
+         dir.write("record.xml.bad", "");
+         for (int n = 2; n <= 1000; ++n) dir.write("record.xml." + std::to_string(n) + ".bad", "");
+       },
+       "record.xml: damaged, and cannot be kept aside: too many kept already; left as it is"},
+  };
+  const auto filesHere = [] { return std::distance(fs::directory_iterator("."), fs::directory_iterator()); };
+  // Another user may write in the folder, and so write over the list.
+  fs::permissions(dir.path(), fs::perms::all);
+  for (const Case& c : cases) {
+    dir.write(c.holding, c.contents);
+    c.make();
+    const auto files = filesHere();
+    LogLines log;
+    // Bits of the exit code: 1, the list is not empty; 2, the log does not say why.
+    const int failed = InAnotherUsersProcess([&] {
+      PlayerList list;
+      list.Load();
+      const int empty = list.Names().empty() && list.Current().empty() ? 0 : 1;
+      const int said = log.Has(c.logged) && !log.Has("not found") ? 0 : 2;
+      list.Add("abc");
+      return empty | said;
+    });
+    EXPECT_EQ(failed, 0) << c.what;
+    fs::permissions("record.xml", fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(ReadFileOrEmpty(c.holding), c.contents) << c.what;
+    EXPECT_EQ(filesHere(), files) << c.what;
+    std::vector<fs::path> made(fs::directory_iterator("."), fs::directory_iterator());
+    for (const fs::path& path : made) fs::remove_all(path);
+  }
 }
 
 TEST_F(PlayerListFile, TheFileIsReplacedNotRewrittenInPlace) {
@@ -149,11 +235,11 @@ TEST_F(PlayerListFile, OlderListsLoadAsTheyStand) {
   EXPECT_EQ(again.Current(), "");
 }
 
-// A name longer than the new-player box takes names a record file that
-// cannot be written ("File name too long"): it is not listed, and the
-// file keeps it. Characters count as one whatever their bytes: sixteen
-// Chinese ones are 48 bytes in UTF-8 and 32 in an earlier version's GBK.
-TEST_F(PlayerListFile, NamesTooLongToSaveUnderAreNotListed) {
+// A name longer than the new-player box takes is longer than the game
+// allows: it is not listed, and the file keeps it. Characters count as one
+// whatever their bytes: sixteen Chinese ones are 48 bytes in UTF-8 and 32 in
+// an earlier version's GBK.
+TEST_F(PlayerListFile, NamesLongerThanTheGameAllowsAreNotListed) {
   LogLines log;
   const std::string sixteen = u8"张三张三张三张三张三张三张三张三";  // as long as the box allows
   const std::string sixteenGbk = "张三张三张三张三张三张三张三张三";
