@@ -166,8 +166,9 @@ CGAUnit* CGAUnitManager::BuildUnit(const std::string& templateName, const std::s
   for (const std::string& file : unitType.skeletonFiles) unit->GetModel()->AddSkeletonFile(file);
   mUnits.push_back(unit);
   // Filed at once in the cell it remembers, (0, 0): a unit that stays there
-  // would otherwise never be filed, as Update refiles only on a change.
+  // would otherwise never be filed, as refiling acts only on a change.
   AddToCell(0, 0, unit);
+  unit->SetManager(this);
   return unit;
 }
 
