@@ -67,15 +67,14 @@ void CGAUnitManager::DeleteUnit(CGAUnit* unit) {
   delete unit;
 }
 
-bool CGAUnitManager::ReadDataFile(const std::string& file, const std::string& group, bool searchOtherGroups,
-                                  std::string& text) {
+bool CGAUnitManager::ReadDataFile(const std::string& file, const std::string& group, std::string& text) {
   if (!Ogre::ResourceGroupManager::getSingletonPtr()) {
     GameLog(file + ": cannot be opened (no resource system)");
     return false;
   }
   try {
     Ogre::DataStreamPtr stream =
-        Ogre::ResourceGroupManager::getSingleton().openResource(file, group, nullptr, searchOtherGroups);
+        Ogre::ResourceGroupManager::getSingleton().openResource(file, group);
     if (!stream) {
       GameLog(file + ": cannot be opened");
       return false;

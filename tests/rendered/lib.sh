@@ -336,8 +336,8 @@ read_record() {
 start_level() {
   gui_width=${2:-800}
   click $((gui_width * 3 / 10)) 316                # new game: the level list
-  click $((gui_width / 2 + 40)) $((165 + 16 * $1)) # the level
-  click $((gui_width / 2 + 115)) 478               # OK
+  click $((gui_width / 2 + 40)) $((157 + 16 * $1)) # the level
+  click $((gui_width / 2 + 115)) 510               # OK
   wait_for_text Ogre.log "Starting level $1 on map"
 }
 
