@@ -39,6 +39,7 @@ bool PlayerNameTooLong(const std::string& name) {
 PlayerNameProblem CheckPlayerName(const std::string& name) {
   if (name.empty()) return PlayerNameProblem::Empty;
   if (IsAsciiDigit(static_cast<unsigned char>(name[0]))) return PlayerNameProblem::StartsWithDigit;
+  if (name[0] == '-' || name[0] == '.') return PlayerNameProblem::StartsWithDashOrDot;
   const std::vector<std::string> characters = PlayerNameCharacters(name);
   for (size_t i = 0; i < characters.size(); ++i) {
     const std::string& character = characters[i];

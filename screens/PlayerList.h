@@ -26,7 +26,7 @@ bool PlayerNameTooLong(const std::string& name);
 // and a file in the save folder, so it must be an element name (a letter,
 // "_" or a character beyond ASCII first; then also digits, "-" and ".") and
 // a plain file name, of at most kMaxPlayerNameLength characters.
-enum class PlayerNameProblem { None, Empty, StartsWithDigit, BadCharacter, TooLong };
+enum class PlayerNameProblem { None, Empty, StartsWithDigit, StartsWithDashOrDot, BadCharacter, TooLong };
 PlayerNameProblem CheckPlayerName(const std::string& name);
 
 class PlayerList {

@@ -14,8 +14,9 @@ class Mover {
   // A new target; false (and nothing changes) when it is the current one.
   // The arc goes on as it was.
   bool Retarget(const int to[3]);
-  // Moves at most maxStep (plus the arc's lift) toward the target; false when
-  // already there.
+  // Moves about maxStep (plus the arc's lift) toward the target; false when
+  // already there. The length estimate falls short off the axes, so a step
+  // goes up to 9% further (Step(100) along a diagonal moves 107.4).
   bool Step(int maxStep);
   bool HasArrived() const;
   Ogre::Vector3 GetPosition() const;  // world units

@@ -20,6 +20,7 @@
 #include <vector>
 
 class CGAEffectNode;
+class CGAUnitManager;
 class Mover;
 class UnitAction;
 class UnitModelBase;
@@ -122,7 +123,9 @@ class CGAUnit : public CGAAttribute, public CGACamera::FollowTarget {
   void SetMoveListener(UnitMoveListener* listener) { mListener = listener; }
   bool UpdateMovement();
 
-  // Grid cell and march goal.
+  // Grid cell and march goal. A unit of a manager is refiled in its grid
+  // wherever it is put (SetPosition, MoveToXZ).
+  void SetManager(CGAUnitManager* manager) { mManager = manager; }
   void SetGridCell(int x, int z) { mGridCell = {x, z}; }
   std::pair<int, int> GetGridCell() const { return mGridCell; }
   void SetGoal(int x, int z) { mGoal = {x, z}; }
@@ -188,6 +191,7 @@ class CGAUnit : public CGAAttribute, public CGACamera::FollowTarget {
  private:
   void OrientNode();
   void PlaceNode();
+  void Refile();
   void PlaceOnMount();
   // Steps of Update; each returns false when the update ends there.
   bool AttachReadyParts();
@@ -202,6 +206,7 @@ class CGAUnit : public CGAAttribute, public CGACamera::FollowTarget {
   int LaneRows();
 
   UnitWorld& mWorld;
+  CGAUnitManager* mManager = nullptr;  // whose grid lists the unit
   std::vector<UnitPartRecord> mPendingParts;
   std::string mName;
   std::string mTemplateName;

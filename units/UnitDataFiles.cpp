@@ -40,7 +40,7 @@ const char* const kCreatureGroup = "General";
 
 void CGAUnitManager::LoadUnitXml(const std::string& file) {
   std::string text;
-  if (ReadDataFile(file, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true, text))
+  if (ReadDataFile(file, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, text))
     ReadUnitXml(text, file);
 }
 
@@ -128,13 +128,13 @@ void CGAUnitManager::ReadNpcNames(const std::string& text, const std::string& fi
 
 void CGAUnitManager::LoadCritterNames() {
   std::string text;
-  if (ReadDataFile("critter.xml", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true, text))
+  if (ReadDataFile("critter.xml", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, text))
     ReadCritterNames(text, "critter.xml");
 }
 
 void CGAUnitManager::LoadNpcNames() {
   std::string text;
-  if (ReadDataFile("npc.xml", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true, text))
+  if (ReadDataFile("npc.xml", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, text))
     ReadNpcNames(text, "npc.xml");
 }
 
@@ -181,7 +181,7 @@ std::vector<std::string> CGAUnitManager::ReadCreatureList(const std::string& tex
 void CGAUnitManager::PreloadCreatureFile(const std::string& file, bool load) {
   if (file.empty() || !Ogre::ResourceGroupManager::getSingleton().resourceExists(kCreatureGroup, file)) return;
   std::string text;
-  if (!ReadDataFile(file, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true, text)) return;
+  if (!ReadDataFile(file, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, text)) return;
   for (const std::string& name : ReadCreatureList(text, file)) {
     if (load)
       PreloadTemplateResources(name);

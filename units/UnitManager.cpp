@@ -67,15 +67,14 @@ void CGAUnitManager::DeleteUnit(CGAUnit* unit) {
   delete unit;
 }
 
-bool CGAUnitManager::ReadDataFile(const std::string& file, const std::string& group, bool searchOtherGroups,
-                                  std::string& text) {
+bool CGAUnitManager::ReadDataFile(const std::string& file, const std::string& group, std::string& text) {
   if (!Ogre::ResourceGroupManager::getSingletonPtr()) {
     GameLog(file + ": cannot be opened (no resource system)");
     return false;
   }
   try {
     Ogre::DataStreamPtr stream =
-        Ogre::ResourceGroupManager::getSingleton().openResource(file, group, nullptr, searchOtherGroups);
+        Ogre::ResourceGroupManager::getSingleton().openResource(file, group);
     if (!stream) {
       GameLog(file + ": cannot be opened");
       return false;
@@ -166,8 +165,9 @@ CGAUnit* CGAUnitManager::BuildUnit(const std::string& templateName, const std::s
   for (const std::string& file : unitType.skeletonFiles) unit->GetModel()->AddSkeletonFile(file);
   mUnits.push_back(unit);
   // Filed at once in the cell it remembers, (0, 0): a unit that stays there
-  // would otherwise never be filed, as Update refiles only on a change.
+  // would otherwise never be filed, as refiling acts only on a change.
   AddToCell(0, 0, unit);
+  unit->SetManager(this);
   return unit;
 }
 

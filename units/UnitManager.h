@@ -114,7 +114,8 @@ class CGAUnitManager : public Ogre::Singleton<CGAUnitManager> {
   // Deletes every live unit at once (a level reset).
   void ClearUnits();
   // True until the unit is deleted. A new unit may take a deleted one's
-  // address: holders that must know it is the same unit compare GetId too.
+  // address: holders that must know it is the same unit compare GetSerial
+  // too (ids may repeat: CreateNamedUnit gives 0, and callers change them).
   bool IsLive(const CGAUnit* unit) const { return mAllocated.count(unit) != 0; }
 
   // Each frame: deletes the units that finished last frame (clearing every
@@ -161,10 +162,9 @@ class CGAUnitManager : public Ogre::Singleton<CGAUnitManager> {
   static float GetUnitDistance(CGAUnit* a, CGAUnit* b);
 
  private:
-  // Reads a data file whole through the resource groups; false (with a log
-  // line) when it cannot be opened.
-  static bool ReadDataFile(const std::string& file, const std::string& group, bool searchOtherGroups,
-                           std::string& text);
+  // Reads a data file of a resource group whole; false (with a log line
+  // saying why) when it cannot be opened.
+  static bool ReadDataFile(const std::string& file, const std::string& group, std::string& text);
   void ReadDisplayNames(const std::string& text, const std::string& file, const char* rootName,
                         const char* itemName, std::map<std::string, std::string>& table);
   UnitAction* ParseAction(const TiXmlElement* action, const std::string& file);

@@ -4,6 +4,7 @@
 #include "game/FrameClock.h"
 #include "game/Geometry.h"
 #include "units/Mover.h"
+#include "units/UnitManager.h"
 #include "units/UnitModelBase.h"
 #include "units/UnitMoveListener.h"
 #include "units/UnitNumbers.h"
@@ -65,6 +66,7 @@ bool CGAUnit::SetPosition(const Ogre::Vector3& position) {
   SnapToTerrain();
   mMoveTarget = mTransform.GetDerivedPosition();
   PlaceNode();
+  Refile();
   return true;
 }
 
@@ -75,7 +77,14 @@ bool CGAUnit::MoveToXZ(float x, float z) {
   p.z = z;
   SnapToTerrain();
   PlaceNode();
+  Refile();
   return true;
+}
+
+// Unlike filing by the manager's next update alone, a unit put somewhere is
+// filed there at once: a placement test before that update would miss it.
+void CGAUnit::Refile() {
+  if (mManager) mManager->RefileUnit(this);
 }
 
 bool CGAUnit::SnapToTerrain() {

@@ -61,7 +61,8 @@ bool UnitPartDef::LoadResources(BackgroundLoader& loader) {
             loader.LoadInBackground(Ogre::SkeletonManager::getSingleton().getResourceType(), mMesh->getSkeletonName());
         mLoadState = kLoadingSkeleton;
       } else {
-        if (!mMesh) GameLog("unit part " + mResName + ": no such mesh; the part shows nothing");
+        // A mesh that failed to load is still registered: the unit's model
+        // logs the failure when it cannot make the part's entity.
         mLoadState = kReady;
       }
       BuildMaterial();

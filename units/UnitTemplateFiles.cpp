@@ -79,7 +79,7 @@ void CGAUnitManager::LoadUnitTemplates(const std::string& group) {
 
 void CGAUnitManager::LoadUnitTemplateFile(const std::string& file, const std::string& group) {
   std::string text;
-  if (ReadDataFile(file, group, false, text)) ReadUnitTemplates(text, file);
+  if (ReadDataFile(file, group, text)) ReadUnitTemplates(text, file);
 }
 
 void CGAUnitManager::ReadUnitTemplates(const std::string& text, const std::string& file) {
@@ -159,6 +159,8 @@ UnitAction* CGAUnitManager::ParseAction(const TiXmlElement* element, const std::
     action->AddEvent(event, XmlPlace(file, child));
     timeline.push_back({event.Time, child, kind->type == kEventAction && XmlAttr(child, "Target") == "0"});
   }
+  // Unlike a timeline in file order, events go in time order: the timeline
+  // would repeat or skip events out of order.
   action->SortEvents();
   WarnUnreachableEvents(timeline, action->GetName(), file);
   return action;

@@ -131,6 +131,8 @@ bool CGAUnit::UpdateAlpha() {
     StopActionEffects();
     return false;
   }
+  // Unlike the plain rule, which never shows a faded-out unit again, one
+  // that fades back in is shown: it would otherwise act unseen.
   if (mFadedOut) {
     SetVisible(true);
     mFadedOut = false;
@@ -142,9 +144,9 @@ bool CGAUnit::UpdateAlpha() {
   return true;
 }
 
-// Green while stunned, blue while slowed, else the unit's colour (half
-// transparent while hidden), always at the current alpha. The model's parts
-// are told only when the tint changed or a part came since.
+// Green while stunned and blue while slowed, at the current alpha; else the
+// unit's colour at the current alpha, or at 0.5 while hidden. The model's
+// parts are told only when the tint changed or a part came since.
 void CGAUnit::UpdateTint() {
   const float alpha = mAlpha.first;
   Ogre::Vector4 tint(mColour.x, mColour.y, mColour.z, alpha);
@@ -162,12 +164,16 @@ void CGAUnit::UpdateTint() {
   mTintSet = true;
 }
 
-// Runs once: the unit stops, fades out over 2 s playing "die" (whatever the
-// Level of the action it was in), loses the level if it had to survive, and
-// an enemy drops its coins. A unit without any action (its template has no
-// "ready") only stops.
+// The unit stops, plays "die" (whatever the Level of the action it was in)
+// and starts to fade, to be deleted 2 s later at about alpha 0.6 (fading out
+// loses 0.2 a second); it loses the level if it had to survive, and an enemy
+// drops its coins. A unit without any action (its template has no "ready")
+// only stops.
 void CGAUnit::Die() {
   StopMoving();
+  // Unlike a test of the current action's name, a flag runs death once and
+  // "die" overrides any Level: refused, it would restart the fade and drop
+  // coins every frame.
   if (mDied || !mCurrentAction) return;
   mDied = true;
   if (*GetType() == kUnitMustSurvive) mWorld.LoseLevel();

@@ -212,16 +212,10 @@ bool HeadlessGame::Place(const std::string& type, float x, float z) {
   // Aimed at the middle of the grid cell, as a player aims.
   x = CellMiddle(x);
   z = CellMiddle(z);
-  CGAGUIMain& screen = Screen();
-  size_t slot = CGAGUIMain::kBarSlots;
-  for (size_t i = 0; i < CGAGUIMain::kBarSlots; ++i)
-    if (screen.GetBarIcon(i) && screen.GetBarIcon(i)->GetUnit()->Name == type) slot = i;
   float px, py;
-  if (slot == CGAGUIMain::kBarSlots || !ScreenPoint(x, z, &px, &py)) return false;
-  Click(screen.GetBarSlot(slot));
-  if (!screen.GetHeldUnit()) return false;  // cooling down or too dear
+  if (!ScreenPoint(x, z, &px, &py) || !TakeUnit(type)) return false;  // out of view, cooling down, too dear
   ClickAt(px, py);
-  if (screen.GetHeldUnit()) {  // not placeable there: the player gives up
+  if (Screen().GetHeldUnit()) {  // not placeable there: the player gives up
     Context().injectMouseButtonDown(CEGUI::RightButton);
     Context().injectMouseButtonUp(CEGUI::RightButton);
     return false;
@@ -231,4 +225,21 @@ bool HeadlessGame::Place(const std::string& type, float x, float z) {
         SameCell(unit->GetPosition(), x, z))
       return true;
   return false;
+}
+
+bool HeadlessGame::TakeUnit(const std::string& type) {
+  CGAGUIMain& screen = Screen();
+  for (size_t i = 0; i < CGAGUIMain::kBarSlots; ++i)
+    if (screen.GetBarIcon(i) && screen.GetBarIcon(i)->GetUnit()->Name == type) {
+      Click(screen.GetBarSlot(i));
+      return screen.GetHeldUnit() != nullptr;
+    }
+  return false;
+}
+
+bool HeadlessGame::PointAt(float x, float z) {
+  float px, py;
+  if (!ScreenPoint(CellMiddle(x), CellMiddle(z), &px, &py)) return false;
+  Context().injectMousePosition(px, py);
+  return true;
 }

@@ -43,6 +43,11 @@ class HeadlessGame {
   // A bar icon clicked, the mouse moved over ground (x, z), a left click:
   // true when a unit of the type now stands in that grid cell.
   bool Place(const std::string& type, float x, float z);
+  // The bar icon of a type clicked: true when its unit is then held.
+  bool TakeUnit(const std::string& type);
+  // The mouse moved over the middle of the grid cell of ground (x, z):
+  // false when the view does not show it.
+  bool PointAt(float x, float z);
   // A left click on the ground at (x, z) (pick-ups are collected so).
   void ClickGround(float x, float z);
   // The window pixel (800 x 600) that shows ground (x, z).

@@ -140,12 +140,17 @@ region_is() {
   awk "BEGIN{exit !(\"$2\" == \"changed\" ? $change > 0.05 : $change < 0.01)}"
 }
 
+# Gives the game's window the focus, as real input finds it.
+focus_game() {
+  alive
+  x xdotool windowfocus --sync "$WID" || fail "the game's window did not take the focus within 30 s"
+}
+
 # Real key events, as a keyboard sends them (XTEST: xdotool with no
 # --window), to the game's window, given the focus first: the arguments are
 # xdotool's, e.g. keys type abc, keys key BackSpace.
 keys() {
-  alive
-  x xdotool windowfocus --sync "$WID" || fail "the game's window did not take the focus within 30 s"
+  focus_game
   x xdotool "$@" || fail "xdotool $* failed"
 }
 
@@ -331,8 +336,8 @@ read_record() {
 start_level() {
   gui_width=${2:-800}
   click $((gui_width * 3 / 10)) 316                # new game: the level list
-  click $((gui_width / 2 + 40)) $((165 + 16 * $1)) # the level
-  click $((gui_width / 2 + 115)) 478               # OK
+  click $((gui_width / 2 + 40)) $((157 + 16 * $1)) # the level
+  click $((gui_width / 2 + 115)) 510               # OK
   wait_for_text Ogre.log "Starting level $1 on map"
 }
 
@@ -373,10 +378,11 @@ placed_more() {
 }
 
 # Puts a unit of type UNIT into lane Z at window column X (240 is world x 37,
-# 300 is 39): the bar icon, the point, a click, in one go. Clicks while the
-# icon cools down do nothing, so it tries again until the game logs the
-# placement or the level is won, every other time at column X2 when given (a
-# unit may stand at X by then); for up to 90 s.
+# 300 is 39): the bar icon, the point, a click, in one go, as real clicks
+# (XTEST, the window focused). Clicks while the icon cools down do nothing,
+# so it tries again until the game logs the placement or the level is won,
+# every other time at column X2 when given (a unit may stand at X by then);
+# for up to 90 s.
 place() {
   y=$(row_y "$2")
   before=$(placed_in "$2")
@@ -384,8 +390,8 @@ place() {
   until_placed=$(( $(date +%s) + 90 ))
   while [ "$(date +%s)" -lt "$until_placed" ]; do
     in_time "placing a $UNIT in lane $2"
-    x xdotool mousemove --window "$WID" $((174 + 75 * SLOT)) 39 click --window "$WID" 1 \
-      mousemove --window "$WID" "$column" "$y" click --window "$WID" 1
+    focus_game
+    x xdotool mousemove --window "$WID" $((174 + 75 * SLOT)) 39 click 1 mousemove --window "$WID" "$column" "$y" click 1
     wait_until 1 placed_more "$2" "$before" && return 0
     log_holds "Level $LEVEL lost" && fail "lost while placing a $UNIT in lane $2"
     log_holds "Level $LEVEL won" && return 0

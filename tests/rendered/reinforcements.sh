@@ -91,7 +91,10 @@ while [ -z "$(allies)" ]; do
   if [ $# = 3 ]; then
     UNIT=$1
     [ "$UNIT" = archer ] && SLOT=1 || SLOT=0
-    place "$(column_x "$2" "$3")" "$3" "$(column_x $(($2 - 2)) "$3")"
+    # Every other try a cell to the side: left of x 41, right of x 39 (a
+    # unit at x 37 would stand on the defeat cells).
+    [ "$2" -gt 39 ] && other=$(($2 - 2)) || other=$(($2 + 2))
+    place "$(column_x "$2" "$3")" "$3" "$(column_x "$other" "$3")"
   else
     shoot "$WORK/now.png" || fail "no screenshot"
     [ -z "$(allies)" ] || break

@@ -45,8 +45,8 @@ click 705 374                        # delete
 chinese_player_gone() { ! grep -q "$NAME" "$WORK/record.xml" && [ ! -e "$WORK/save/$NAME" ]; }
 wait_until 60 chinese_player_gone || fail "张三 was still in record.xml or save/ after 60 s"
 click 240 316                        # new game: the level list
-click 440 165                        # the first level
-click 515 478                        # OK
+click 440 157                        # the first level
+click 515 510                        # OK
 wait_for_text Ogre.log "Starting level 0 on map demo_flat"
 
 close_game

@@ -41,15 +41,8 @@ shot recruit
 click 367 158                        # the third type of the panel: the archer
 click 540 546                        # OK
 
-# The archer in the bar, the point, a click, in one go; tried again while
-# the icon cools down (a click then does nothing) until the game logs it.
-place_archer() {
-  x xdotool mousemove --window "$WID" 174 39 click --window "$WID" 1 \
-    mousemove --window "$WID" 400 272 click --window "$WID" 1
-  sleep 1
-  log_holds "Placed archer at"
-}
-wait_until 90 place_archer || fail "no archer placed within 90 s"
+UNIT=archer
+place 400 47                         # the bar's first type, in the middle lane
 shot placed
 close_game
 echo "ok"

@@ -302,9 +302,9 @@ TEST(PlayerName, OnlyNamesThatKeepTheFileReadable) {
       {"a\\b", PlayerNameProblem::BadCharacter},
       {u8"张\\", PlayerNameProblem::BadCharacter},  // GBK pairs would take the '\\' into A0 5C
       {u8"张[", PlayerNameProblem::BadCharacter},
-      {"..", PlayerNameProblem::BadCharacter},
-      {".a", PlayerNameProblem::BadCharacter},
-      {"-a", PlayerNameProblem::BadCharacter},
+      {"..", PlayerNameProblem::StartsWithDashOrDot},
+      {".a", PlayerNameProblem::StartsWithDashOrDot},
+      {"-a", PlayerNameProblem::StartsWithDashOrDot},
       {"a:b", PlayerNameProblem::BadCharacter},
       {"a&b", PlayerNameProblem::BadCharacter},
       {std::string(16, 'a'), PlayerNameProblem::None},  // as many characters as the edit box holds

@@ -172,13 +172,26 @@ TEST_F(StartScreen, ChineseNamesAreChosenAndDeletedByTheirBytes) {
   EXPECT_EQ(ReadFileOrEmpty("record.xml"), u8"<record player=\"\">\n  <张三 />\n</record>\n");
 }
 
+// Each message says what is wrong: a name beginning with "-" was told that
+// "-" is allowed.
 TEST_F(StartScreen, NamesThatWouldBreakTheListAreRefusedWithAMessage) {
   Start();
-  for (const std::u32string& name : {std::u32string(U""), std::u32string(U"1abc"), std::u32string(U"a b"),
-                                     std::u32string(U"a<b"), std::u32string(U"../x")}) {
-    TypeName(name);
+  const struct {
+    std::u32string name;
+    const char* message;
+  } cases[] = {
+      {U"", "请输入玩家名字"},
+      {U"1abc", "名字不能以数字开头"},
+      {U"-x", "名字不能以 - 或 . 开头"},
+      {U"../x", "名字不能以 - 或 . 开头"},
+      {U"a b", "名字只能由汉字、字母、数字和 _ - . 组成"},
+      {U"a<b", "名字只能由汉字、字母、数字和 _ - . 组成"},
+  };
+  for (const auto& c : cases) {
+    TypeName(c.name);
     ClickOn("start_root/player/newplayer/ok");
-    EXPECT_FALSE(W("start_root/player/newplayer/message")->getText().empty());
+    EXPECT_EQ(W("start_root/player/newplayer/message")->getText(), CGAGUICommon::ToCEGUIString(c.message))
+        << Utf8(c.message);
     EXPECT_TRUE(Shown("start_root/player/newplayer"));
   }
   EXPECT_EQ(PlayerName, "");
@@ -276,6 +289,26 @@ TEST_F(StartScreen, ExitSavesTheCurrentPlayerAndEnds) {
   Start();
   ClickOn("start_root/exit_game");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"save a", "exit"}));
+}
+
+// A player made, the player panel stays open, and the level list opens over
+// it: the panel's frame and title showed above and below a smaller list.
+TEST_F(StartScreen, TheLevelListHidesThePlayerPanelWhole) {
+  Start();
+  TypeName(U"abc");
+  ClickOn("start_root/player/newplayer/ok");
+  ClickOn("start_root/new_game");
+  ASSERT_TRUE(Shown("start_root/player"));
+  ASSERT_TRUE(Shown("start_root/level_list"));
+  const CEGUI::Rectf panel = W("start_root/player")->getUnclippedOuterRect().get();
+  const CEGUI::Window* list = W("start_root/level_list");
+  for (const CEGUI::Vector2f& corner :
+       {panel.getPosition(), CEGUI::Vector2f(panel.right() - 1, panel.top()),
+        CEGUI::Vector2f(panel.left(), panel.bottom() - 1), CEGUI::Vector2f(panel.right() - 1, panel.bottom() - 1)}) {
+    const CEGUI::Window* top = screen->GetRoot()->getChildAtPosition(corner);
+    EXPECT_TRUE(top == list || (top && top->isAncestor(list)))
+        << corner.d_x << ", " << corner.d_y << ": " << (top ? top->getNamePath() : "nothing");
+  }
 }
 
 TEST_F(StartScreen, TheLevelListColoursLevelsByProgress) {

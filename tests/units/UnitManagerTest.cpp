@@ -54,6 +54,22 @@ TEST_F(UnitManagerTest, UnitsAreFiledByTheirCellAndCellsOffTheGridHoldNothing) {
   EXPECT_EQ(CellUnits(manager, 0, 0), Units{});
 }
 
+// Filed by the next update alone, a unit just placed was missing from its
+// cell, and a preview looked around the cell it stood in at the last update:
+// a second unit could be placed on the first.
+TEST_F(UnitManagerTest, AUnitPutSomewhereIsFiledThereAtOnce) {
+  CGAUnit* placed = Make(10, 10);
+  EXPECT_EQ(CellUnits(manager, 5, 5), Units{placed});
+  EXPECT_EQ(CellUnits(manager, 0, 0), Units{});
+  CGAUnit* preview = Make(30, 10, 1, kUnitPreview);
+  Frames(1);
+  preview->SetPositionXZ(10, 10);
+  EXPECT_TRUE(manager.IsPlaceBlocked(preview));
+  EXPECT_TRUE(preview->MoveToXZ(30, 10));
+  EXPECT_FALSE(manager.IsPlaceBlocked(preview));
+  EXPECT_EQ(CellUnits(manager, 15, 5), Units{preview});
+}
+
 TEST_F(UnitManagerTest, AreaQueriesAppendInCellOrderAndStayOnTheGrid) {
   CGAUnit* a = Make(1, 1);
   CGAUnit* b = Make(1, 511);

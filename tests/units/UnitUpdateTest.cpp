@@ -345,10 +345,11 @@ TEST_F(UnitUpdate, FightersAttackEachPeriodAndDropATargetThatGoes) {
     SCOPED_TRACE(c.what);
     world.effects.clear();
     CGAUnit* fighter = Make(10, 10);
+    Frames(1);  // the first search finds nobody and restarts the countdown
     CGAUnit* enemy = Make(12, 10, 0, kUnitPassive);
-    // The first frame's search comes before the enemy is filed; the narrow
-    // search of the next finds it, and the attack waits for the countdown.
-    Frames(2);
+    // The narrow search of the next frame finds it, and the attack waits for
+    // the countdown.
+    Frames(1);
     EXPECT_EQ(fighter->GetTarget(), enemy);
     EXPECT_EQ(ActionOf(fighter), "ready");
     Frames(66);
@@ -568,7 +569,7 @@ TEST_F(UnitUpdate, EffectsTheEffectManagerEndedAreNotTouched) {
     world.effects.clear();
     CGAUnit* fighter = Make(10, 10);
     Make(12, 10, 0, kUnitPassive);
-    Frames(80);  // the first attack's effect runs
+    Frames(13);  // the first attack's effect runs
     ASSERT_EQ(world.effects.size(), 1u);
     EXPECT_EQ(world.effects[0].owner, fighter);
     if (order[0] == 'e') {
