@@ -14,11 +14,7 @@ other_shown() {
 }
 
 start_window_manager
-start_game
-wait_for_picture
-click 400 300                        # the logos
-# A first start opens the new-player panel.
-click 546 449                        # the name's edit box
+start_naming_first_player
 keys type abcd
 keys keydown Shift_L Control_L
 xmessage -geometry +0+0 "another program" > /dev/null 2>&1 &
@@ -28,10 +24,6 @@ x xdotool windowfocus --sync "$OTHER" || fail "the other program's window did no
 x xdotool keyup Shift_L Control_L
 keys key Left
 keys type X
-click 710 449                        # OK
-named() {
-  grep -q '<record player="abcXd">' "$WORK/record.xml" 2>/dev/null
-}
-wait_until 60 named || fail "the name stored is not abcXd within 60 s: $(cat "$WORK/record.xml" 2>/dev/null)"
+confirm_player abcXd
 close_game
 echo "ok"

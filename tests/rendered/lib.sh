@@ -167,6 +167,24 @@ wait_for_text() {
   wait_until 60 grep -q -- "$2" "$WORK/$1" 2>/dev/null || fail "$1 did not hold within 60 s: $2"
 }
 
+# Starts the game for the first time in its folder: the logos clicked away,
+# the new-player panel that a first start opens has its name box clicked,
+# ready for keys.
+start_naming_first_player() {
+  start_game
+  wait_for_picture
+  click 400 300                        # the logos
+  click 546 449                        # the name's edit box
+}
+
+# Confirms the new-player panel (OK) and waits until the player list names
+# NAME as the current player.
+confirm_player() {
+  click 710 449                        # OK
+  wait_until 60 grep -q -- "<record player=\"$1\">" "$WORK/record.xml" 2>/dev/null ||
+    fail "the player list does not name $1 within 60 s: $(cat "$WORK/record.xml" 2>/dev/null)"
+}
+
 # The game's log from line LOG_FROM + 1 on: a script that plays a level
 # again sets LOG_FROM to the lines before the new try.
 LOG_FROM=0

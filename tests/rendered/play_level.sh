@@ -40,13 +40,9 @@ recruit() {
 }
 
 # --- A new player starts the first level.
-start_game
-wait_for_picture
-click 400 300                        # the logos
-click 546 449                        # the new player's name
+start_naming_first_player
 keys type abc
-click 710 449                        # OK
-wait_for_text record.xml '<record player="abc">'
+confirm_player abc
 shot start
 start_level 0
 

@@ -8,14 +8,9 @@
 # game.
 . "$(dirname "$0")/lib.sh"
 
-start_game
-wait_for_picture
-click 400 300                        # the logos
-# A first start opens the new-player panel.
-click 546 449                        # the name's edit box
+start_naming_first_player
 keys type abc
-click 710 449                        # OK
-wait_for_text record.xml '<record player="abc">'
+confirm_player abc
 shoot && cp "$WORK/shot.png" "$BUILD/rendered-start-screen.png"
 
 click 475 374                        # new player
