@@ -360,11 +360,14 @@ start_level() {
 }
 
 # --- Placing units in a level's start view. LEVEL is the index of the level
-# played (0 by default), UNIT the unit type placed (swordsman by default) and
-# SLOT its slot in the bar (0 by default, the first type chosen).
+# played (0 by default), UNIT the unit type placed (swordsman by default; a
+# pattern such as [a-z_]* counts any type) and SLOT its slot in the bar (0 by
+# default, the first type chosen). THEN_SLOT, when set, is another slot
+# clicked at once after, with the same point again: a quick player's burst.
 LEVEL=0
 UNIT=swordsman
 SLOT=0
+THEN_SLOT=
 
 # The window row of the middle of each lane in the start view.
 row_y() {
@@ -395,12 +398,18 @@ placed_more() {
   [ "$(placed_in "$1")" -gt "$2" ]
 }
 
+# xdotool's words for a click on bar slot SLOT's icon, then one at window
+# point X Y: icon_and_point SLOT X Y.
+icon_and_point() {
+  echo "mousemove --window $WID $((174 + 75 * $1)) 39 click 1 mousemove --window $WID $2 $3 click 1"
+}
+
 # Puts a unit of type UNIT into lane Z at window column X (240 is world x 37,
-# 300 is 39): the bar icon, the point, a click, in one go, as real clicks
-# (XTEST, the window focused). Clicks while the icon cools down do nothing,
-# so it tries again until the game logs the placement or the level is won,
-# every other time at column X2 when given (a unit may stand at X by then);
-# for up to 90 s.
+# 300 is 39): the bar icon, the point, a click (then THEN_SLOT's icon and the
+# same point), in one go, as real clicks (XTEST, the window focused). Clicks
+# while the icon cools down do nothing, so it tries again until the game logs
+# the placement or the level is won, every other time at column X2 when given
+# (a unit may stand at X by then); for up to 90 s.
 place() {
   y=$(row_y "$2")
   before=$(placed_in "$2")
@@ -409,7 +418,9 @@ place() {
   while [ "$(date +%s)" -lt "$until_placed" ]; do
     in_time "placing a $UNIT in lane $2"
     focus_game
-    x xdotool mousemove --window "$WID" $((174 + 75 * SLOT)) 39 click 1 mousemove --window "$WID" "$column" "$y" click 1
+    clicks=$(icon_and_point "$SLOT" "$column" "$y")
+    [ -z "$THEN_SLOT" ] || clicks="$clicks $(icon_and_point "$THEN_SLOT" "$column" "$y")"
+    x xdotool $clicks
     wait_until 1 placed_more "$2" "$before" && return 0
     log_holds "Level $LEVEL lost" && fail "lost while placing a $UNIT in lane $2"
     log_holds "Level $LEVEL won" && return 0

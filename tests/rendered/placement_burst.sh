@@ -16,31 +16,6 @@ placed_in_cell() {
   log_since | grep -c "Placed [a-z_]* at $X, $1\$"
 }
 
-# Whether the game has logged one more placement in a lane than BEFORE, of
-# any type.
-cell_taken() {
-  [ "$(log_since | grep -c "Placed [a-z_]* at [0-9]*, $1\$")" -gt "$2" ]
-}
-
-# Bar slot FIRST, the cell at x X of lane LANE, bar slot SECOND, the same
-# cell, in one command: burst LANE FIRST SECOND. Icons cooling down ignore a
-# click, so the burst goes again until the game logs a unit in the lane.
-burst() {
-  y=$(row_y "$1")
-  column=$(column_x "$X" "$1")
-  before=$(log_since | grep -c "Placed [a-z_]* at [0-9]*, $1\$")
-  until_placed=$(( $(date +%s) + 90 ))
-  while [ "$(date +%s)" -lt "$until_placed" ]; do
-    in_time "a burst in lane $1"
-    focus_game
-    x xdotool mousemove --window "$WID" $((174 + 75 * $2)) 39 click 1 mousemove --window "$WID" "$column" "$y" click 1 \
-      mousemove --window "$WID" $((174 + 75 * $3)) 39 click 1 mousemove --window "$WID" "$column" "$y" click 1
-    wait_until 1 cell_taken "$1" "$before" && return 0
-    log_holds "Level 0 lost" && fail "lost during the burst in lane $1"
-  done
-  fail "no unit placed in lane $1 within 90 s"
-}
-
 write_goblin_level 1 100000 48      # one goblin standing far right of the cells
 make_player abc 0 500
 start_window_manager
@@ -52,6 +27,14 @@ wait_for_log "Recruit panel open"
 click 235 158                        # the swordsman: bar slot 0
 click 301 158                        # the farmer: bar slot 1
 click 540 546                        # OK
+
+# Bar slot FIRST, the cell at x X of lane LANE, bar slot SECOND, the same
+# cell, in one go: burst LANE FIRST SECOND. Icons cooling down ignore a
+# click, so the burst goes again until the game logs a unit of either type
+# in the lane.
+burst() {
+  UNIT='[a-z_]*' SLOT=$2 THEN_SLOT=$3 place "$(column_x "$X" "$1")" "$1"
+}
 
 # The first type of each burst is placed (a burst goes again while its icon
 # cools down), the second refused, or ignored while its own icon cools down.
