@@ -4,11 +4,23 @@
 #include <OgreDefaultHardwareBufferManager.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Engine logs go to the build folder, where every test program starts, never
+// into the working folder of the test that happens to make the engine first:
+// tests that count or remove their folder's files would meet a log there,
+// depending on their order.
+std::string LogPath(const char* name) { return (std::filesystem::path(YVEK_BUILD_DIR) / name).string(); }
+
+}  // namespace
 
 Ogre::Root& HeadlessEngine() {
   static Ogre::Root* root = [] {
     auto* logs = new Ogre::LogManager();
-    logs->createLog("headless.log", true, false, false);
+    logs->createLog(LogPath("headless.log"), true, false, false);
     auto* r = new Ogre::Root("", "", "");
     new Ogre::DefaultHardwareBufferManager();
     // Textures and GPU programs as names only (nothing is uploaded or
@@ -27,7 +39,7 @@ Ogre::Root& HeadlessEngine() {
 Ogre::RenderWindow* OpenGLEngine(const char* logName) {
   if (!std::getenv("DISPLAY")) return nullptr;
   static Ogre::RenderWindow* window = [logName] {
-    (new Ogre::LogManager())->createLog(logName, true, false, false);
+    (new Ogre::LogManager())->createLog(LogPath(logName), true, false, false);
     auto* root = new Ogre::Root("", "", "");
     root->loadPlugin(std::string(YVEK_OGRE_PLUGIN_DIR) + "/RenderSystem_GL");
     root->setRenderSystem(root->getRenderSystemByName("OpenGL Rendering Subsystem"));

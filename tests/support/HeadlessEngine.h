@@ -10,14 +10,14 @@ class Root;
 class SceneManager;
 }  // namespace Ogre
 
-// Creates the engine once (log to "headless.log" only, no console output) and
-// returns it; later calls return the same root.
+// Creates the engine once (log to "headless.log" in the build folder, no
+// console output) and returns it; later calls return the same root.
 Ogre::Root& HeadlessEngine();
 
 // The engine with the OpenGL render system instead, for tests that need
 // real textures or compiled programs: created once with a small hidden
-// window (logging to logName only) and returned; null without an X display
-// (the test run's own X server). A process uses this or HeadlessEngine,
+// window (logging to logName in the build folder only) and returned; null
+// without an X display (the test run's own X server). A process uses this or HeadlessEngine,
 // never both.
 Ogre::RenderWindow* OpenGLEngine(const char* logName);
 
