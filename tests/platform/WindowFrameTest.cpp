@@ -56,10 +56,13 @@ class FrameAnswerer {
         XEvent event;
         XNextEvent(mDisplay, &event);
         if (event.type != ClientMessage || event.xclient.message_type != request) continue;
+        // Counted before the answer goes: the window goes on as soon as it
+        // sees the answer, and may ask for the count before this thread runs
+        // again.
+        ++mAnswered;
         XChangeProperty(mDisplay, event.xclient.window, extents, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(kFrame), 4);
         XFlush(mDisplay);
-        ++mAnswered;
       }
       pollfd fd{ConnectionNumber(mDisplay), POLLIN, 0};
       poll(&fd, 1, 20);
