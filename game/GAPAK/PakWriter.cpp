@@ -56,7 +56,7 @@ bool Store(const std::string& path, const std::string& pak, std::string& error) 
 // or where a symlink leads nowhere or round in a loop.
 bool ListFiles(const fs::path& folder, std::vector<fs::path>& files, std::string& error) {
   std::error_code ec;
-  fs::path at = folder;
+  fs::path at = folder;  // the folder being entered when the listing fails
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     at = it->path();
     const bool regular = it->is_regular_file(ec);
@@ -67,7 +67,7 @@ bool ListFiles(const fs::path& folder, std::vector<fs::path>& files, std::string
     if (regular) files.push_back(at);
   }
   if (ec) {
-    error = "cannot list " + folder.string() + " at " + at.string() + ": " + ec.message();
+    error = "cannot list " + at.string() + ": " + ec.message();
     return false;
   }
   std::sort(files.begin(), files.end());
