@@ -3,10 +3,16 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,28 +23,27 @@ void PutU32(char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-}  // namespace
-
-bool WritePak(const std::string& path, const std::vector<PakSource>& entries, std::string& error) {
-  // The whole pak is made before the file is touched, and replaces it in one
-  // step: a bad entry, or a failed write, leaves the pak that was there.
-  std::string pak;
-  for (const PakSource& entry : entries) {
-    if (entry.name.empty() || entry.name.size() >= kNameSize) {
-      error = "entry name '" + entry.name + "' must have 1 to 63 bytes";
-      return false;
-    }
-    if (pak.size() + kHeaderSize + entry.data.size() > UINT32_MAX) {
-      error = "pak file would pass 4 GiB at entry '" + entry.name + "'";
-      return false;
-    }
-    char header[kHeaderSize] = {};
-    std::copy(entry.name.begin(), entry.name.end(), header);
-    PutU32(header + kNameSize, static_cast<uint32_t>(pak.size()));
-    PutU32(header + kNameSize + 4, static_cast<uint32_t>(entry.data.size()));
-    pak.append(header, kHeaderSize);
-    pak += entry.data;
+// Adds the header of an entry whose `size` data bytes follow. False (with a
+// reason) for a name that does not fit, or an entry that would take the pak
+// past the 4 GiB its 32-bit offsets and sizes reach.
+bool AppendHeader(std::string& pak, const std::string& name, uint64_t size, std::string& error) {
+  if (name.empty() || name.size() >= kNameSize) {
+    error = "entry name '" + name + "' must have 1 to 63 bytes";
+    return false;
   }
+  if (pak.size() + kHeaderSize + size > UINT32_MAX) {
+    error = "entry '" + name + "' of " + std::to_string(size) + " bytes would take the pak past 4 GiB";
+    return false;
+  }
+  char header[kHeaderSize] = {};
+  std::copy(name.begin(), name.end(), header);
+  PutU32(header + kNameSize, static_cast<uint32_t>(pak.size()));
+  PutU32(header + kNameSize + 4, static_cast<uint32_t>(size));
+  pak.append(header, kHeaderSize);
+  return true;
+}
+
+bool Store(const std::string& path, const std::string& pak, std::string& error) {
   if (!platform::WriteFileAtomically(path, pak)) {
     error = "cannot write " + path + ": " + platform::LastErrorText();
     return false;
@@ -46,31 +51,118 @@ bool WritePak(const std::string& path, const std::vector<PakSource>& entries, st
   return true;
 }
 
+// Every regular file under the folder, a symlink to one included; linked
+// folders are not entered. False (naming the entry) where the listing fails,
+// or where a symlink leads nowhere or round in a loop.
+bool ListFiles(const fs::path& folder, std::vector<fs::path>& files, std::string& error) {
+  std::error_code ec;
+  fs::path at = folder;  // the folder being entered when the listing fails
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    at = it->path();
+    const bool regular = it->is_regular_file(ec);
+    if (ec) {
+      error = "cannot pack " + at.string() + ": " + ec.message();
+      return false;
+    }
+    if (regular) files.push_back(at);
+  }
+  if (ec) {
+    error = "cannot list " + at.string() + ": " + ec.message();
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  return true;
+}
+
+// Reads exactly `size` bytes into `out`; false (with a reason) when a read
+// fails, or the file ends early or goes on past them.
+bool ReadExactly(int fd, char* out, size_t size, std::string& error) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, out + done, size - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      error = n < 0 ? std::strerror(errno)
+                    : "it ended at " + std::to_string(done) + " of its " + std::to_string(size) + " bytes";
+      return false;
+    }
+  }
+  // A byte more must find the end: a file that grew while read is not whole.
+  char more;
+  ssize_t n;
+  do n = read(fd, &more, 1);
+  while (n < 0 && errno == EINTR);
+  if (n != 0) {
+    error = n < 0 ? std::strerror(errno) : "it grew past its " + std::to_string(size) + " bytes while read";
+    return false;
+  }
+  return true;
+}
+
+// Adds a file as the entry `name`: refused by its size before a byte is read,
+// and whole or not at all.
+bool AppendFile(std::string& pak, const fs::path& file, const std::string& name, std::string& error) {
+  // Without blocking, so that a file swapped for a pipe since the listing is
+  // refused below instead of waited on.
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) error = std::strerror(errno);
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    error = "it is not a regular file";
+  }
+  ok = ok && AppendHeader(pak, name, static_cast<uint64_t>(st.st_size), error);
+  if (ok) {
+    const size_t start = pak.size();
+    pak.resize(start + static_cast<size_t>(st.st_size));
+    ok = ReadExactly(fd, &pak[start], static_cast<size_t>(st.st_size), error);
+  }
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool WritePak(const std::string& path, const std::vector<PakSource>& entries, std::string& error) {
+  // The whole pak is made before the file is touched, and replaces it in one
+  // step: a bad entry, or a failed write, leaves the pak that was there.
+  std::string pak;
+  for (const PakSource& entry : entries) {
+    if (!AppendHeader(pak, entry.name, entry.data.size(), error)) return false;
+    pak += entry.data;
+  }
+  return Store(path, pak, error);
+}
+
 bool PackFolder(const std::string& folder, const std::string& path, std::string& error) {
-  namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     error = folder + " is not a folder";
     return false;
   }
   std::vector<fs::path> files;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file()) files.push_back(it->path());
-  if (ec) {
-    error = "cannot list " + folder + ": " + ec.message();
-    return false;
-  }
-  std::sort(files.begin(), files.end());
-  std::vector<PakSource> entries;
+  if (!ListFiles(folder, files, error)) return false;
+  // Files go straight into the pak, so it is the one copy of their data.
+  std::string pak;
   for (const fs::path& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (!in) {
-      error = "cannot read " + file.string();
+    bool ok;
+    try {
+      // Named by the path under the folder, never by where a symlink leads.
+      ok = AppendFile(pak, file, file.lexically_relative(folder).generic_string(), error);
+    } catch (const std::bad_alloc&) {
+      ok = false;
+      error = "not enough memory";
+    }
+    if (!ok) {
+      error = "cannot pack " + file.string() + ": " + error;
       return false;
     }
-    entries.push_back({fs::relative(file, folder).generic_string(), data.str()});
   }
-  return WritePak(path, entries, error);
+  return Store(path, pak, error);
 }

@@ -14,5 +14,9 @@ struct PakSource {
 bool WritePak(const std::string& path, const std::vector<PakSource>& entries, std::string& error);
 
 // Packs every regular file under a folder, named by its path relative to the
-// folder with '/' separators, in sorted order.
+// folder with '/' separators, in sorted order. A symlink to a file is packed
+// under its own path in the folder; a symlinked folder is not entered. Fails
+// naming the file (and leaves the pak as it was) when a file cannot be listed
+// or read whole, or would take the pak past 4 GiB: that is known by its size
+// before it is read.
 bool PackFolder(const std::string& folder, const std::string& path, std::string& error);
