@@ -13,13 +13,16 @@ ParticleIter PParticleGroup::Remove(ParticleIter it) {
 }
 
 void PParticleGroup::SetMaxParticles(unsigned maxCount) {
+  // Departs from the documented order (maximum, cut, then reserve): the
+  // reservation comes first, so a failed one leaves the group as it was and
+  // a later emission never moves the particles. Capacity only grows.
+  particles.reserve(maxCount);
   maxParticles = maxCount;
   if (particles.size() > maxCount) {
     if (deathCallback)
       for (auto it = particles.begin() + maxCount; it != particles.end(); ++it) deathCallback(*it, deathData);
     particles.resize(maxCount);
   }
-  particles.reserve(maxCount);
 }
 
 }  // namespace PSim
