@@ -87,6 +87,16 @@ void PAColourAnim::Execute(PParticleGroup&, ParticleIter begin, ParticleIter end
       k0 = &keys[i - 1];
       k1 = &keys[i];
     }
+    if (k1->time == k0->time) {
+      // Two keys at one time make a segment of no length, which the plain
+      // formula divides by: up to that time the particle takes key 0, as at
+      // the first key of a longer table; past it, it keeps its colour.
+      if (age <= k0->time) {
+        p->color = k0->value;
+        p->alpha = k0->alpha;
+      }
+      continue;
+    }
     const float t = (age - k0->time) / (k1->time - k0->time);
     if (t > 1.0f) continue;  // past the end of a two-key table: keep the colour
     p->alpha = (k1->alpha - k0->alpha) * t + k0->alpha;

@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"two keys from white at 1 to black at 3 at age 0", {kWhiteAt1, kBlackAt3}, 0,
                    PVec3(1.5f, 1.5f, 1.5f), 1.5f},
         ColourCase{"two keys in falling time", {kWhiteAt3, kBlackAt1}, 2, PVec3(0.5f, 0.5f, 0.5f), 0.5f},
+        // Two keys at one time once divided by zero at and before it.
+        ColourCase{"two keys at one time before it", {kWhiteAt1, kBlackAt1}, 0, PVec3(1, 1, 1), 1},
+        ColourCase{"two keys at one time at it", {kWhiteAt1, kBlackAt1}, 1, PVec3(1, 1, 1), 1},
+        ColourCase{"two keys at one time past it keep the colour", {kWhiteAt1, kBlackAt1}, 2, PVec3(7, 7, 7), 7},
         ColourCase{"one key does nothing", {kRed}, 0.5f, PVec3(7, 7, 7), 7},
         ColourCase{"no key does nothing", {}, 0.5f, PVec3(7, 7, 7), 7}),
     [](const testing::TestParamInfo<ColourCase>& info) { return TestName(info.param.what); });
