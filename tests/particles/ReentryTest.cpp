@@ -21,10 +21,15 @@ struct Reentry {
 void CallOnce(PParticle&, uint64_t data) {
   auto* r = reinterpret_cast<Reentry*>(data);
   if (r->calls++ > 0) return;
+  // Each refusal as its kind and message.
   try {
     r->call();
+  } catch (const PErrActionList& e) {
+    r->refused.push_back("list: " + e.message);
+  } catch (const PErrParticleGroup& e) {
+    r->refused.push_back("group: " + e.message);
   } catch (const PError_t& e) {
-    r->refused.push_back(e.message);
+    r->refused.push_back("other: " + e.message);
   }
 }
 
@@ -41,17 +46,17 @@ struct ReentryCase {
 std::vector<ReentryCase> Reentries() {
   return {
       {"NewActionList", [](OpenSystem& s) { s.lists.NewActionList(0); },
-       "Can't call NewActionList while an action or a callback runs."},
+       "list: Can't call NewActionList while an action or a callback runs."},
       {"DeleteActionLists", [](OpenSystem& s) { s.lists.DeleteActionLists(0, 1); },
-       "Can't call DeleteActionLists while an action or a callback runs."},
+       "list: Can't call DeleteActionLists while an action or a callback runs."},
       {"GenActionLists", [](OpenSystem& s) { s.lists.GenActionLists(1); },
-       "Can't call GenActionLists while an action or a callback runs."},
+       "list: Can't call GenActionLists while an action or a callback runs."},
       {"GenParticleGroups", [](OpenSystem& s) { s.groups.GenParticleGroups(1, 10); },
-       "Can't call GenParticleGroups while an action or a callback runs."},
+       "group: Can't call GenParticleGroups while an action or a callback runs."},
       {"DeleteParticleGroups", [](OpenSystem& s) { s.groups.DeleteParticleGroups(s.state.currentGroup, 1); },
-       "Can't call DeleteParticleGroups while an action or a callback runs."},
+       "group: Can't call DeleteParticleGroups while an action or a callback runs."},
       {"SetMaxParticles", [](OpenSystem& s) { s.groups.SetMaxParticles(100000); },
-       "Can't call SetMaxParticles while an action or a callback runs."},
+       "group: Can't call SetMaxParticles while an action or a callback runs."},
   };
 }
 
@@ -108,7 +113,7 @@ TEST(Reentry, AListCalledByAnotherCannotEmptyItsCaller) {
     s.actions.Move();
     s.lists.EndActionList();
     s.lists.CallActionList(0);
-    EXPECT_EQ(r.refused, std::vector<std::string>{std::string("Can't call ") + what +
+    EXPECT_EQ(r.refused, std::vector<std::string>{std::string("list: Can't call ") + what +
                                                   " while an action or a callback runs."});
     EXPECT_EQ(s.state.lists[0].size(), 2u) << what;
   }
@@ -182,7 +187,7 @@ TEST(Reentry, ARefusalLeavingTheCallbackEndsTheRunAndFreesTheLibraryAgain) {
   EXPECT_EQ(s.groups.GetMaxParticles(), 100000u);
   EXPECT_EQ(s.groups.GenParticleGroups(1, 10), 1);
   EXPECT_EQ(s.lists.GenActionLists(1), 1);
-  s.lists.DeleteActionLists(0, 2);
+  EXPECT_NO_THROW(s.lists.DeleteActionLists(0, 2));
 }
 
 }  // namespace
