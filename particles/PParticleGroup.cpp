@@ -13,9 +13,10 @@ ParticleIter PParticleGroup::Remove(ParticleIter it) {
 }
 
 void PParticleGroup::SetMaxParticles(unsigned maxCount) {
-  // Departs from the documented order (maximum, cut, then reserve): the
-  // reservation comes first, so a failed one leaves the group as it was and
-  // a later emission never moves the particles. Capacity only grows.
+  // Departs from the documented order (maximum, cut, then reserve), which
+  // shows only when the reservation fails: reserving first leaves the group
+  // as it was then, so a later emission never moves the particles. Capacity
+  // only grows.
   particles.reserve(maxCount);
   maxParticles = maxCount;
   if (particles.size() > maxCount) {

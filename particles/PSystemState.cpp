@@ -132,8 +132,8 @@ void PSystemState::RunAfterRemoval(PParticleGroup& group, PKillActionBase& kille
 
 int PSystemState::AddGroups(int n, unsigned maxParticles) {
   // Departs from the documented order (append the groups, then give each
-  // its maximum): the new groups reserve their storage before any is
-  // appended, so a failed reservation adds no group.
+  // its maximum), which shows only when a reservation fails: the new groups
+  // reserve their storage before any is appended, so then no group is added.
   std::vector<PParticleGroup> fresh(static_cast<size_t>(n));
   for (PParticleGroup& group : fresh) group.SetMaxParticles(maxParticles);
   const int first = static_cast<int>(groups.size());
