@@ -47,6 +47,9 @@ PAKeyAnimBase::PAKeyAnimBase(const pDomain& table, const char* action)
       keys.push_back(PAnimKey{key->center, key->radOut, key->radIn});
     }
   }
+  // Departs from the plain key animations, which raise no error (a table
+  // of fewer than two keys does nothing): a table that is not a union of
+  // spheres has no keys to read, so every run refuses it, whatever its size.
   if (!keyUnion || keys.size() != keyUnion->members.size()) {
     fault = std::string(action) + " keys must be a union of spheres.";
     keys.clear();
@@ -62,32 +65,37 @@ void PAColourAnim::Execute(PParticleGroup&, ParticleIter begin, ParticleIter end
   const std::vector<PAnimKey>& keys = Keys();
   const size_t count = keys.size();
   if (count < 2) return;
-  const PAnimKey& first = keys.front();
-  const PAnimKey& last = keys.back();
   for (ParticleIter p = begin; p != end; ++p) {
     const float age = p->age;
-    // The first key at or after the particle's age closes the segment.
-    size_t i = 0;
-    while (i < count && keys[i].time < age) ++i;
-    const PAnimKey* k0;
-    const PAnimKey* k1;
-    if (i == 0) {
-      // At or before the first key: hold it (the segment has no start, and
-      // extrapolating back leaves the colour range).
-      p->color = first.value;
-      p->alpha = first.alpha;
-      continue;
-    } else if (i < count) {
+    // Two keys make one segment for every age: before key 0 it extrapolates
+    // back, past key 1 the particle keeps its colour.
+    const PAnimKey* k0 = &keys[0];
+    const PAnimKey* k1 = &keys[1];
+    if (count > 2) {
+      // The first key at or after the particle's age closes the segment.
+      size_t i = 0;
+      while (i < count && keys[i].time < age) ++i;
+      if (i == 0 || i == count) {
+        // At or before the first key, or past the last: hold that key. The
+        // plain search pairs the first key with itself there, dividing by
+        // zero, and the last key with key 1, leaving the colour range.
+        const PAnimKey& held = i == 0 ? keys.front() : keys.back();
+        p->color = held.value;
+        p->alpha = held.alpha;
+        continue;
+      }
       k0 = &keys[i - 1];
       k1 = &keys[i];
-    } else if (count > 2) {
-      // Past the last key: hold it instead of extrapolating.
-      p->color = last.value;
-      p->alpha = last.alpha;
+    }
+    if (k1->time == k0->time) {
+      // Two keys at one time make a segment of no length, which the plain
+      // formula divides by: up to that time the particle takes key 0, as at
+      // the first key of a longer table; past it, it keeps its colour.
+      if (age <= k0->time) {
+        p->color = k0->value;
+        p->alpha = k0->alpha;
+      }
       continue;
-    } else {
-      k0 = &keys[0];
-      k1 = &keys[1];
     }
     const float t = (age - k0->time) / (k1->time - k0->time);
     if (t > 1.0f) continue;  // past the end of a two-key table: keep the colour

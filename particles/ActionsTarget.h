@@ -73,9 +73,11 @@ class PAKeyAnimBase : public PActionBase {
 };
 
 // Interpolates colour and alpha between the keys that enclose each
-// particle's age; a particle at or before the first key takes the first
-// key's colour and, with three keys or more, one past the last key takes
-// the last key's; with two keys it keeps its colour once past the last.
+// particle's age. Two keys make one segment for every age: a particle
+// younger than the first key extrapolates it back, one past the second key
+// keeps its colour. With three keys or more, a particle at or before the
+// first key takes the first key's colour and one past the last key the
+// last key's.
 class PAColourAnim : public PAKeyAnimBase {
  public:
   explicit PAColourAnim(const pDomain& keys) : PAKeyAnimBase(keys, "ColourAnim") {}

@@ -119,6 +119,7 @@ void PActionApi::Vertex(const PVec3& point, uint64_t data) {
     return;
   }
   PParticleGroup& group = mState->CurrentGroupFor("Vertex");
+  const PSystemState::Holding holding(*mState);
   group.Add(mState->sourceState.MakeVertex(point, data));
 }
 

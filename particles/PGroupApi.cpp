@@ -22,19 +22,20 @@ void PGroupApi::RefuseWhileRecording(const char* operation) const {
 
 int PGroupApi::GenParticleGroups(int p_group_count, unsigned max_particles) {
   RefuseWhileRecording("GenParticleGroups");
+  mState->RefuseWhileHeld<PErrParticleGroup>("GenParticleGroups");
   if (p_group_count < 0) throw PErrParticleGroup("Invalid particle group number 0");
-  const int first = mState->AddGroups(p_group_count);
-  for (int i = first; i < first + p_group_count; ++i) mState->groups[i].SetMaxParticles(max_particles);
-  return first;
+  return mState->AddGroups(p_group_count, max_particles);
 }
 
 void PGroupApi::DeleteParticleGroups(int group_id, int p_group_count) {
   RefuseWhileRecording("DeleteParticleGroups");
+  mState->RefuseWhileHeld<PErrParticleGroup>("DeleteParticleGroups");
   if (group_id < 0) throw PErrParticleGroup("Invalid particle group number 1");
   if (p_group_count < 1) throw PErrParticleGroup("Invalid p_group_count");
   if (static_cast<long long>(group_id) + p_group_count > static_cast<long long>(mState->groups.size()))
     throw PErrParticleGroup("Invalid particle group number 2");
   // A maximum of 0 sends every particle through the death callback.
+  const PSystemState::Holding holding(*mState);
   for (int i = group_id; i < group_id + p_group_count; ++i) mState->groups[i].SetMaxParticles(0);
 }
 
@@ -47,7 +48,10 @@ void PGroupApi::CurrentGroup(int group_id) {
 
 void PGroupApi::SetMaxParticles(unsigned max_count) {
   RefuseWhileRecording("SetMaxParticles");
-  mState->CurrentGroupFor("SetMaxParticles").SetMaxParticles(max_count);
+  mState->RefuseWhileHeld<PErrParticleGroup>("SetMaxParticles");
+  PParticleGroup& group = mState->CurrentGroupFor("SetMaxParticles");
+  const PSystemState::Holding holding(*mState);
+  group.SetMaxParticles(max_count);
 }
 
 void PGroupApi::CopyGroup(int src_group_id, unsigned index, unsigned copy_limit) {
@@ -61,6 +65,7 @@ void PGroupApi::CopyGroup(int src_group_id, unsigned index, unsigned copy_limit)
   count = std::min(count, dest.GetMaxParticles() - dest.Size());
   // By index: the source may be the destination itself, whose storage the
   // adds must not move (room is reserved), but which grows as we go.
+  const PSystemState::Holding holding(*mState);
   for (unsigned i = 0; i < count; ++i) {
     const PParticle copy = mState->groups[src_group_id].particles[index + i];
     dest.Add(copy);

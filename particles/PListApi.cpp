@@ -9,12 +9,14 @@ namespace PSim {
 
 int PListApi::GenActionLists(int list_count) {
   if (mState->inNewList) throw PErrInNewActionList("Can't call GenActionLists while in NewActionList.");
+  mState->RefuseWhileHeld<PErrActionList>("GenActionLists");
   if (list_count < 0) throw PErrActionList("Invalid action list number.");
   return mState->AddLists(list_count);
 }
 
 void PListApi::NewActionList(int list_id) {
   if (mState->inNewList) throw PErrInNewActionList("Can't call NewActionList while in NewActionList.");
+  mState->RefuseWhileHeld<PErrActionList>("NewActionList");
   if (list_id < 0 || list_id >= static_cast<int>(mState->lists.size()))
     throw PErrActionList("Invalid action list number");
   mState->listInProgress = list_id;
@@ -30,6 +32,7 @@ void PListApi::EndActionList() {
 
 void PListApi::DeleteActionLists(int list_id, int list_count) {
   if (mState->inNewList) throw PErrInNewActionList("Can't call DeleteActionLists while in NewActionList.");
+  mState->RefuseWhileHeld<PErrActionList>("DeleteActionLists");
   if (list_id < 0) throw PErrActionList("Invalid action list number.");
   if (static_cast<long long>(list_id) + list_count > static_cast<long long>(mState->lists.size()))
     throw PErrActionList("Invalid action list number.");

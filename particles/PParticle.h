@@ -47,8 +47,15 @@ static_assert(PSIM_FLOAT_POS(origin) == 3 && PSIM_FLOAT_POS(velocity) == 6 && PS
                   PSIM_FLOAT_POS(mass) == 33 && PSIM_FLOAT_POS(data) == 34,
               "field positions are handed to the renderer");
 
-// Called when a particle is born or about to die; it may change the
-// particle but must not add particles to or remove them from its group.
+// Called when a particle is born or about to die, and by the Callback
+// action for each particle it is given. It may change the particle and call
+// the library, but must not add particles to or remove them from its group.
+// While it runs, the operations that would move or free the group, the
+// lists being run or the particles held (GenParticleGroups,
+// DeleteParticleGroups, SetMaxParticles, GenActionLists, NewActionList and
+// DeleteActionLists, on any group or list) are refused with an error, as
+// they are while any action or list runs; running a list that is already
+// running is refused as a list that calls itself.
 typedef void (*PParticleCallback)(PParticle& particle, uint64_t data);
 
 }  // namespace PSim

@@ -13,13 +13,17 @@ ParticleIter PParticleGroup::Remove(ParticleIter it) {
 }
 
 void PParticleGroup::SetMaxParticles(unsigned maxCount) {
+  // Departs from the documented order (maximum, cut, then reserve), which
+  // shows only when the reservation fails: reserving first leaves the group
+  // as it was then, so a later emission never moves the particles. Capacity
+  // only grows.
+  particles.reserve(maxCount);
   maxParticles = maxCount;
   if (particles.size() > maxCount) {
     if (deathCallback)
       for (auto it = particles.begin() + maxCount; it != particles.end(); ++it) deathCallback(*it, deathData);
     particles.resize(maxCount);
   }
-  particles.reserve(maxCount);
 }
 
 }  // namespace PSim

@@ -4,6 +4,7 @@
 #include "particles/PError.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace PSim {
@@ -21,6 +22,7 @@ void PSystemState::SendAction(PActionBase* action) {
     return;
   }
   PParticleGroup& group = CurrentGroupFor("SendAction");
+  const Holding holding(*this);
   action->dt = dt;
   action->Execute(group, group.begin(), group.end());
 }
@@ -55,13 +57,16 @@ bool HasCallback(PActionList::iterator first, PActionList::iterator last) {
 // set before the next set starts, so the set stays in cache.
 void PSystemState::ExecuteActionList(PActionList& list) {
   PParticleGroup& group = CurrentGroupFor("CallActionList");
-  // An acyclic chain of calls is never deeper than the number of lists.
-  if (listDepth >= static_cast<int>(lists.size())) throw PErrActionList("Action list calls itself.");
-  ++listDepth;
+  // Marked, not counted: a depth limit would have to wait for as many calls
+  // as there are lists, and the stack runs out first.
+  if (std::find(runningLists.begin(), runningLists.end(), &list) != runningLists.end())
+    throw PErrActionList("Action list calls itself.");
+  runningLists.push_back(&list);
   struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{listDepth};
+    std::vector<const PActionList*>& running;
+    ~Leave() { running.pop_back(); }
+  } leave{runningLists};
+  const Holding holding(*this);
 
   auto first = list.begin();
   while (first != list.end()) {
@@ -125,9 +130,14 @@ void PSystemState::RunAfterRemoval(PParticleGroup& group, PKillActionBase& kille
   } while (start < group.particles.size());
 }
 
-int PSystemState::AddGroups(int n) {
+int PSystemState::AddGroups(int n, unsigned maxParticles) {
+  // Departs from the documented order (append the groups, then give each
+  // its maximum), which shows only when a reservation fails: the new groups
+  // reserve their storage before any is appended, so then no group is added.
+  std::vector<PParticleGroup> fresh(static_cast<size_t>(n));
+  for (PParticleGroup& group : fresh) group.SetMaxParticles(maxParticles);
   const int first = static_cast<int>(groups.size());
-  groups.resize(groups.size() + n);
+  groups.insert(groups.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   return first;
 }
 

@@ -5,6 +5,7 @@
 #include "particles/PParticleGroup.h"
 #include "particles/PSourceState.h"
 
+#include <string>
 #include <vector>
 
 namespace PSim {
@@ -29,13 +30,36 @@ class PSystemState {
   // applies it once to the whole current group and deletes it.
   void SendAction(PActionBase* action);
 
-  // Runs a list on the current group (see the runner's comment).
+  // Runs a list on the current group (see the runner's comment). A list
+  // already running in the chain of calls is refused.
   void ExecuteActionList(PActionList& list);
 
-  // Append n default groups or n empty lists; return the number of the
-  // first new one.
-  int AddGroups(int n);
+  // Append n groups of that maximum or n empty lists; return the number of
+  // the first new one.
+  int AddGroups(int n, unsigned maxParticles = 0);
   int AddLists(int n);
+
+  // While an action or a list runs, or a group operation calls birth or
+  // death callbacks, they hold the group, the running lists and iterators
+  // into both: the operations that would move or free them
+  // (GenParticleGroups, DeleteParticleGroups, SetMaxParticles,
+  // GenActionLists, NewActionList, DeleteActionLists) are refused until it
+  // ends. Holding counts the nesting of such work.
+  class Holding {
+   public:
+    explicit Holding(PSystemState& state) : mState(state) { ++mState.holders; }
+    ~Holding() { --mState.holders; }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+
+   private:
+    PSystemState& mState;
+  };
+  // Throws Error when something is held; `operation` names the caller.
+  template <class Error>
+  void RefuseWhileHeld(const char* operation) const {
+    if (holders > 0) throw Error(std::string("Can't call ") + operation + " while an action or a callback runs.");
+  }
 
   // The current group; `operation` names the caller in the error raised
   // when no valid group is current.
@@ -47,7 +71,8 @@ class PSystemState {
   void RunActions(PParticleGroup& group, PActionList::iterator first, PActionList::iterator last);
   void RunAfterRemoval(PParticleGroup& group, PKillActionBase& killer, PActionList::iterator first,
                        PActionList::iterator last);
-  int listDepth = 0;  // nesting of lists that call lists
+  int holders = 0;
+  std::vector<const PActionList*> runningLists;  // the chain of list calls, outermost first
 };
 
 }  // namespace PSim

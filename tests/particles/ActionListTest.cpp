@@ -342,6 +342,42 @@ TEST(ActionList, AListThatCallsItselfIsRefusedInsteadOfRecursingForever) {
   EXPECT_NO_THROW(s.lists.CallActionList(0));
 }
 
+TEST(ActionList, AListThatCallsItselfIsRefusedAmongManyLists) {
+  // The refusal once waited for a depth of as many calls as there are
+  // lists, and the stack ran out first.
+  for (const int through : {0, 1, 5}) {
+    OpenSystem s;
+    s.lists.GenActionLists(100000);
+    for (int i = 0; i < through; ++i) {
+      s.lists.NewActionList(i);
+      s.lists.CallActionList(i + 1);
+      s.lists.EndActionList();
+    }
+    s.lists.NewActionList(through);
+    s.lists.CallActionList(0);
+    s.lists.EndActionList();
+    ExpectError<PErrActionList>([&] { s.lists.CallActionList(0); }, "Action list calls itself.");
+  }
+}
+
+TEST(ActionList, AChainOfAThousandListsRuns) {
+  OpenSystem s;
+  s.Add(PVec3(0, 0, 0), 0.0f, PVec3(1, 0, 0));
+  const int chain = 1000;
+  s.lists.GenActionLists(chain);
+  for (int i = 0; i < chain; ++i) {
+    s.lists.NewActionList(i);
+    if (i + 1 < chain)
+      s.lists.CallActionList(i + 1);
+    else
+      s.actions.Move();
+    s.lists.EndActionList();
+  }
+  s.lists.CallActionList(0);
+  s.lists.CallActionList(0);  // and again: the chain's marks are gone
+  EXPECT_EQ(s.P(0).position.x, 2.0f);
+}
+
 struct SetSizeCase {
   unsigned bytes;
   int particlesPerSet;

@@ -5,6 +5,7 @@
 #include "particles/PSystem.h"
 
 #include <cstring>
+#include <new>
 
 namespace psimtest {
 namespace {
@@ -130,6 +131,30 @@ TEST(ParticleGroup, EmittingUpToTheMaximumNeverMovesTheParticles) {
   s.groups.GenParticleGroups(5, 1000);  // the group vector grows; storage stays
   s.AddMany(999);
   EXPECT_EQ(&s.P(0), first);
+}
+
+TEST(ParticleGroup, AFailedReservationLeavesTheGroupsAsTheyWere) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's allocator aborts the program on a request this size
+  // instead of failing it; the normal build runs this case.
+  GTEST_SKIP() << "a 618 GB reservation aborts under AddressSanitizer";
+#endif
+  OpenSystem s(10);
+  s.AddMany(3);
+  const PParticle* storage = s.Group().particles.data();
+  const size_t groups = s.state.groups.size();
+  // 4294967295 records of 144 bytes: no machine here can reserve them.
+  EXPECT_THROW(s.groups.SetMaxParticles(4294967295u), std::bad_alloc);
+  EXPECT_EQ(s.groups.GetMaxParticles(), 10u);
+  EXPECT_EQ(s.groups.GetGroupCount(), 3u);
+  s.lists.SetTimeStep(1.0f);
+  s.actions.Source(20, PDPoint(PVec3(0, 0, 0)));
+  EXPECT_EQ(s.groups.GetGroupCount(), 10u);
+  EXPECT_EQ(s.Group().particles.data(), storage);  // emitting moved nothing
+
+  EXPECT_THROW(s.groups.GenParticleGroups(2, 4294967295u), std::bad_alloc);
+  EXPECT_EQ(s.state.groups.size(), groups);
+  EXPECT_EQ(s.groups.GenParticleGroups(1, 5), static_cast<int>(groups));
 }
 
 TEST(ParticleGroup, CopyGroupTakesWhatTheSourceHasAndTheDestinationHoldsRoomFor) {

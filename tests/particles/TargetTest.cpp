@@ -65,6 +65,8 @@ TEST_P(ColourAnim, TakesTheColourOfItsAge) {
 const Key kWhite{1, 1, 1, 1, 0}, kBlackAt2{0, 0, 0, 0, 2};
 const Key kRed{1, 0, 0, 1, 0}, kGreen{0, 1, 0, 0.5f, 1}, kBlue{0, 0, 1, 0, 2};
 const Key kLateRed{1, 0, 0, 1, 0.5f};
+const Key kWhiteAt1{1, 1, 1, 1, 1}, kBlackAt3{0, 0, 0, 0, 3};
+const Key kWhiteAt3{1, 1, 1, 1, 3}, kBlackAt1{0, 0, 0, 0, 1};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ColourAnim,
@@ -82,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"three keys at the first key's time", {kRed, kGreen, kBlue}, 0, PVec3(1, 0, 0), 1},
         ColourCase{"three keys before the first key", {kLateRed, kGreen, kBlue}, 0.25f, PVec3(1, 0, 0), 1},
         ColourCase{"three keys past the last hold it", {kRed, kGreen, kBlue}, 3, PVec3(0, 0, 1), 0},
-        ColourCase{"two keys before the first hold it", {kLateRed, kGreen}, 0, PVec3(1, 0, 0), 1},
+        // Two keys are one segment for every age, extrapolated back before
+        // the first key, whichever way their times run.
+        ColourCase{"two keys before the first extrapolate back", {kLateRed, kGreen}, 0, PVec3(2, -1, 0), 1.5f},
+        ColourCase{"two keys from white at 1 to black at 3 at age 0", {kWhiteAt1, kBlackAt3}, 0,
+                   PVec3(1.5f, 1.5f, 1.5f), 1.5f},
+        ColourCase{"two keys in falling time", {kWhiteAt3, kBlackAt1}, 2, PVec3(0.5f, 0.5f, 0.5f), 0.5f},
+        // Two keys at one time once divided by zero at and before it.
+        ColourCase{"two keys at one time before it", {kWhiteAt1, kBlackAt1}, 0, PVec3(1, 1, 1), 1},
+        ColourCase{"two keys at one time at it", {kWhiteAt1, kBlackAt1}, 1, PVec3(1, 1, 1), 1},
+        ColourCase{"two keys at one time past it keep the colour", {kWhiteAt1, kBlackAt1}, 2, PVec3(7, 7, 7), 7},
         ColourCase{"one key does nothing", {kRed}, 0.5f, PVec3(7, 7, 7), 7},
         ColourCase{"no key does nothing", {}, 0.5f, PVec3(7, 7, 7), 7}),
     [](const testing::TestParamInfo<ColourCase>& info) { return TestName(info.param.what); });
@@ -115,6 +126,8 @@ TEST(ColourAnimRun, ColoursStayInRangeOverALifeOnALongTable) {
   }
 }
 
+// Pins our refusal of a table whose members hold no keys, even one too
+// short to animate: such a table is a fault of its maker, said at once.
 TEST(KeyAnimations, RefuseATableThatIsNotAUnionOfSpheres) {
   OpenSystem s;
   s.Add(PVec3(0, 0, 0));
@@ -123,6 +136,10 @@ TEST(KeyAnimations, RefuseATableThatIsNotAUnionOfSpheres) {
   PDUnion mixed = KeyTable({kRed});
   mixed.Insert(PDPoint(PVec3(0, 0, 0)));
   ExpectError<PErrInvalidValue>([&] { s.actions.SizeAnim(mixed); }, "SizeAnim keys must be a union of spheres.");
+  PDUnion lonePoint;
+  lonePoint.Insert(PDPoint(PVec3(0, 0, 0)));
+  ExpectError<PErrInvalidValue>([&] { s.actions.ColourAnim(lonePoint); },
+                                "ColourAnim keys must be a union of spheres.");
 }
 
 struct SizeCase {
