@@ -102,9 +102,7 @@ void CGATerrainTile::Rebuild(bool regroup) {
   else DestroyGrid();
   if (regroup) Regroup();
   CGATerrainMaterial* material = mTerrain.GetMaterial();
-  // The blend textures whose weights are zero all over the tile are left
-  // out of its programs.
-  // Nor do they sum point lights where none reaches the tile.
+  // Departs from one program for all tiles: each leaves out blend weights zero all over it and lights out of reach.
   const int blendWeights =
       material ? material->UsedBlendWeights(mOriginX / mTerrain.GetGridSizeX(), mOriginZ / mTerrain.GetGridSizeZ(),
                                             (mOriginX + float(mColumns)) / mTerrain.GetGridSizeX(),
