@@ -97,8 +97,7 @@ bool CGACollisionManager::NearestHit(const Ogre::Entity& entity, const std::vect
                                      const Ogre::Ray& ray, float& best) {
   const Ogre::Node* node = entity.getParentNode();
   if (!node) return false;
-  // The node's full transform is P + Q (S v), the order in which the mesh
-  // extraction places vertices.
+  // Departs from rotating before scaling: the node's full transform P + Q (S v) is where the engine draws the static.
   const Ogre::Affine3& transform = node->_getFullTransform();
   bool hit = false;
   for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
@@ -161,6 +160,7 @@ void CGACollisionManager::GetMeshInformation(const Ogre::Mesh& mesh, std::vector
                                              const std::string& filter) {
   vertices.clear();
   indices.clear();
+  // Departs from reading each sub-mesh the filter takes: only indexed triangle lists of float positions hold triangles.
   auto takesPart = [&filter](const Ogre::SubMesh* sub) {
     return sub->operationType == Ogre::RenderOperation::OT_TRIANGLE_LIST && sub->indexData &&
            (filter.empty() || IsCollideMaterial(sub->getMaterialName()));

@@ -31,9 +31,8 @@ class CGACollisionManager : public Ogre::Singleton<CGACollisionManager> {
   enum List { kGroundList = 0, kTallList = 1 };
   // Engine query flags of registered statics, as bits: every one carries
   // kStaticFlag and the flag of each list it is in, so a ground static
-  // carries 10, a tall one 9 and a tall ground static 11. Each list has its
-  // own bit, rather than every tall static carrying 11: the ground pick could
-  // then not tell a tall ground static, which units stand on, from the rest.
+  // carries 10, a tall one 9 and a tall ground static 11.
+  // Departs from the marks 10 and 11, the last one winning: the ground pick could not tell a tall ground static.
   static constexpr uint32_t kStaticFlag = 8;
   static constexpr uint32_t kGroundFlag = 2;
   static constexpr uint32_t kTallFlag = 1;

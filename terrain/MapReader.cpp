@@ -175,8 +175,7 @@ void CGAMapReader::ReadTerrain(const TiXmlElement* scene, const TiXmlElement* te
   if (const std::string light = XmlAttr(terrain, "LightMap"); !light.empty())
     ReadImageMap(light, *map.LightMap, "light image", gridX, gridZ);
 
-  // Without a colour image every vertex shows its texture unchanged, the last
-  // row and column too: left black, they would draw a dark seam along the far edges.
+  // Without a colour image every vertex shows its texture unchanged.
   map.ColourMap = std::make_unique<CGACoverageMap>("ETColourmap", "ET", gridX, gridZ, 3);
   std::fill_n(map.ColourMap->GetData(), map.ColourMap->GetSize(), uint8_t(255));
   if (const std::string colour = XmlAttr(terrain, "ColourMap"); !colour.empty())

@@ -72,9 +72,8 @@ void CGATerrainManager::DestroyStatics() {
 }
 
 void CGATerrainManager::DestroyGrass() {
-  // A kind that repeats a name shares the entity of the first one.
-  for (size_t i = 0; i < mGrassKinds.size(); ++i)
-    if (mGrassKinds[i] && GetGrassKindIndex(mGrassKinds[i]) == int(i)) mSceneManager->destroyEntity(mGrassKinds[i]);
+  for (Ogre::Entity* kind : mGrassKinds)
+    if (kind) mSceneManager->destroyEntity(kind);
   mGrassKinds.clear();
   if (mGrass) delete mGrass->getPageLoader();
   delete mGrass;

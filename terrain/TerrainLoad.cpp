@@ -197,36 +197,50 @@ void CGATerrainManager::BuildGrass() {
   Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
   // One entry per kind of the file, so that each record's id names the kind
   // it names there.
+  auto makeEntity = [this](const std::string& name) {
+    Ogre::Entity* entity = mSceneManager->createEntity(name, kGrassMesh);
+    entity->setCastShadows(false);
+    entity->setRenderQueueGroup(kStaticQueue);
+    return entity;
+  };
   for (const GrassKind& kind : mMap.GrassKinds) {
+    const std::string id = std::to_string(mGrassKinds.size());
     // Its entity and material are named after it, and the engine takes no
     // empty name.
     if (kind.Name.empty()) {
-      GameLog("Map " + mMap.FileName + ": grass kind " + std::to_string(mGrassKinds.size()) +
-              " has no name; its grass is left out");
+      GameLog("Map " + mMap.FileName + ": grass kind " + id + " has no name; its grass is left out");
       mGrassKinds.push_back(nullptr);
       continue;
     }
     if (mSceneManager->hasEntity(kind.Name)) {
-      Ogre::Entity* named = mSceneManager->getEntity(kind.Name);
-      const bool grass = GetGrassKindIndex(named) >= 0;
-      GameLog("Map " + mMap.FileName + ": grass kind " + std::to_string(mGrassKinds.size()) + " \"" + kind.Name +
-              "\" repeats a name in use; " +
-              (grass ? "its grass draws as the first kind of that name" : "its grass is left out"));
-      mGrassKinds.push_back(grass ? named : nullptr);
+      Ogre::Entity* namesake = mSceneManager->getEntity(kind.Name);
+      const int first = GetGrassKindIndex(namesake);
+      if (first < 0) {
+        GameLog("Map " + mMap.FileName + ": grass kind " + id + " \"" + kind.Name +
+                "\" repeats a name in use; its grass is left out");
+        mGrassKinds.push_back(nullptr);
+        continue;
+      }
+      GameLog("Map " + mMap.FileName + ": grass kind " + id + " \"" + kind.Name + "\" repeats the name of kind " +
+              std::to_string(first) + "; its grass draws with that kind's material");
+      // Departs from naming a kind's entity by its Name: one of its own keeps its grass under its id for the writer.
+      // No name read from a map holds a NUL byte, so this one is no kind's.
+      Ogre::Entity* entity = makeEntity(kind.Name + '\0' + id);
+      for (unsigned i = 0; i < entity->getNumSubEntities(); ++i)
+        entity->getSubEntity(i)->setMaterial(namesake->getSubEntity(i)->getMaterial());
+      mGrassKinds.push_back(entity);
       continue;
     }
     // The engine takes no empty texture name, so a kind without an image has
     // nothing to draw with and is not made; its records are kept for the map
     // writer all the same.
     if (kind.Image.empty()) {
-      GameLog("Map " + mMap.FileName + ": grass kind " + std::to_string(mGrassKinds.size()) + " \"" + kind.Name +
+      GameLog("Map " + mMap.FileName + ": grass kind " + id + " \"" + kind.Name +
               "\" names no image; its grass is left out");
       mGrassKinds.push_back(nullptr);
       continue;
     }
-    Ogre::Entity* entity = mSceneManager->createEntity(kind.Name, kGrassMesh);
-    entity->setCastShadows(false);
-    entity->setRenderQueueGroup(kStaticQueue);
+    Ogre::Entity* entity = makeEntity(kind.Name);
     // A kind's material is made once per run, with its own sway.
     Ogre::MaterialPtr material = materials.getByName(kind.Name);
     Ogre::MaterialPtr base = material ? nullptr : materials.getByName(kGrassMaterial);

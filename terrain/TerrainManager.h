@@ -352,8 +352,8 @@ class CGATerrainManager : public Ogre::CompositorInstance::Listener, public Ogre
   std::set<std::string> mSceneEffects;  // node names
   Verdure::PagedVegetation* mGrass = nullptr;
   Verdure::TreeLoader2D* mGrassLoader = nullptr;
-  // One per grass kind of the map, indexed by grass id: a kind that repeats
-  // a name shares the first one's entity; null when another object has it.
+  // One per grass kind of the map, indexed by grass id, each its own entity
+  // (a kind that repeats a name too); null for a kind that draws nothing.
   std::vector<Ogre::Entity*> mGrassKinds;
   std::unique_ptr<CGACoverageMap> mObstacleOverlay;  // editor mode
   uint32_t mLastSeeThroughCheck = 0;

@@ -203,8 +203,8 @@ int CGATerrainMaterial::GetAtlasIndex(int x, int z, int layer) const {
   if (state == kHigher) return kFullCover;
   if (layer != 0 && mask != 15) return mask;
   if (!mUseStoredVariants) return kFullCover + platform::Rand() % (kLastVariant - kFullCover);
-  // A stored byte that is no full-cover variant (the preset 128, or a shape
-  // stored before the cell was filled) shows the plain full cover.
+  // Departs from drawing the stored byte as it is: a shape would bare part of a full cell, 128 has no atlas cell.
+  // So a byte that is no full-cover variant (the preset 128, or a shape stored before the cell was filled) shows 15.
   const int stored = GetPaintByte(x, z, 1);
   return stored >= kFullCover && stored <= kLastVariant ? stored : kFullCover;
 }
@@ -263,6 +263,7 @@ std::string CGATerrainMaterial::CellMaterialKey(const std::vector<int>& ids, uns
   std::string key = "terrainmat_";
   for (int l : TileBlendTextures(tile)) key += "_" + std::to_string(l);
   for (int id : ids) key += "_" + std::to_string(id);
+  // Departs from a key of the textures alone: a clone with a leaner program (BlendVariant) is a material of its own.
   if (blendWeights != kAllBlendWeights) key += "_w" + std::to_string(blendWeights);
   return key;
 }
@@ -290,6 +291,7 @@ namespace {
 // not in blendWeights (its source leaves them out by BLEND_R, BLEND_G and
 // BLEND_B), and without the point lights when blendWeights holds
 // kNoPointLights (POINT_LIGHTS), made on first use.
+// Departs from every clone drawing with its template's program: the terrain's program is most of a frame's drawing.
 std::string BlendVariant(const std::string& program, int blendWeights) {
   if (blendWeights == CGATerrainMaterial::kAllBlendWeights) return program;
   const std::string name = program + "_w" + std::to_string(blendWeights);
@@ -410,6 +412,7 @@ bool CGATerrainMaterial::PaintBlend(int x, int y, int blendTexture, int amount, 
       changed = true;
     }
   }
+  // Departs from a slot past 3 painting nothing (a tile without an entry takes the index as slot): it paints as 3.
   slot = std::clamp(slot, 0, 3);
   // Red, green and blue weigh slots 1, 2 and 3 against slot 0: slot 0 lowers
   // all three, any other slot raises its own channel and lowers the others.

@@ -102,9 +102,7 @@ void CGATerrainTile::Rebuild(bool regroup) {
   else DestroyGrid();
   if (regroup) Regroup();
   CGATerrainMaterial* material = mTerrain.GetMaterial();
-  // The blend textures whose weights are zero all over the tile are left
-  // out of its programs.
-  // Nor do they sum point lights where none reaches the tile.
+  // Departs from one program for all tiles: each leaves out blend weights zero all over it and lights out of reach.
   const int blendWeights =
       material ? material->UsedBlendWeights(mOriginX / mTerrain.GetGridSizeX(), mOriginZ / mTerrain.GetGridSizeZ(),
                                             (mOriginX + float(mColumns)) / mTerrain.GetGridSizeX(),
@@ -154,10 +152,13 @@ void CGATerrainTile::AddVertex(const TerrainCellGroup& group, const TerrainTileC
   const int vx = int(mapX), vz = int(mapZ);
   const float size = float(mCellSize);
   mObject->position(x * size, mTerrain.GetVertexHeight(vx, vz) * size, z * size);
-  mObject->colour(mTerrain.GetColourMapColour(unsigned(vx), unsigned(vz)));
+  // Departs from the unclamped map reads: clamped like every vertex read, the far edge repeats the last row and column.
+  const unsigned mapVx = std::min(unsigned(vx), unsigned(mTerrain.GetGridSizeX()) - 1);
+  const unsigned mapVz = std::min(unsigned(vz), unsigned(mTerrain.GetGridSizeZ()) - 1);
+  mObject->colour(mTerrain.GetColourMapColour(mapVx, mapVz));
   mObject->normal(mTerrain.GetVertexNormal(mapX, mapZ));
   mObject->textureCoord(mapX / mTerrain.GetGridSizeX(), mapZ / mTerrain.GetGridSizeZ());
-  const Ogre::ColourValue light = mTerrain.GetLightColour(unsigned(vx), unsigned(vz));
+  const Ogre::ColourValue light = mTerrain.GetLightColour(mapVx, mapVz);
   mObject->textureCoord(light.r, light.g, light.b, 1.0f);
   const CGATerrainMaterial* material = mTerrain.GetMaterial();
   // Every vertex of a cell takes its layers at the cell's first corner.

@@ -117,8 +117,8 @@ TEST_F(MapReading, MissingSideFilesAreReportedAndTheMapStillLoads) {
   EXPECT_EQ(terrain.GetMaterial()->GetPaintByte(3, 3, 0), CGATerrainMaterial::kUnpainted);
 }
 
-// Without a colour image the last vertex row and column are white like the
-// rest, not black: black they would draw a dark seam along the far edges.
+// Without a colour image the colour map is white to its last vertex row and
+// column, which the tiles' far edges repeat (TileTest reads those edges).
 TEST_F(MapReading, WholeColourMapIsWhiteWithoutAColourImage) {
   ASSERT_TRUE(Load(MapXml()));
   for (unsigned v : {0u, 15u, 31u}) {

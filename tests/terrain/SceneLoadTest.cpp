@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -52,14 +52,29 @@ std::vector<Tuft> SortedGrass(CGATerrainManager& terrain) {
   return grass;
 }
 
-// The kind of each tuft of grass, by its x.
-std::map<int, std::string> GrassByX(const CGATerrainManager& terrain) {
-  std::map<int, std::string> drawn;
+// Grass as (x, kind id) pairs in order of x, each tuft once: those the
+// loader places, and the records of a saved map.
+using GrassIds = std::vector<std::pair<int, int>>;
+
+GrassIds GrassByX(const CGATerrainManager& terrain) {
+  GrassIds drawn;
   for (Verdure::TreeIterator it = terrain.GetGrassLoader()->getTrees(); it.hasMoreElements();) {
     const Verdure::TreeRecord tree = it.getNext();
-    drawn[int(std::lround(tree.getPosition().x))] = tree.getEntity()->getName();
+    drawn.emplace_back(int(std::lround(tree.getPosition().x)), terrain.GetGrassKindIndex(tree.getEntity()));
   }
+  std::sort(drawn.begin(), drawn.end());
   return drawn;
+}
+
+GrassIds SavedGrassByX(const std::string& text) {
+  TiXmlDocument doc;
+  doc.Parse(text.c_str());
+  GrassIds ids;
+  const TiXmlElement* records = doc.FirstChildElement("Scene")->FirstChildElement("Grass")->FirstChildElement("Records");
+  for (const TiXmlElement* e = records->FirstChildElement("Record"); e; e = e->NextSiblingElement("Record"))
+    ids.emplace_back(int(std::lround(ParseVector3(e->Attribute("position")).x)), ParseInt(e->Attribute("id"), -1));
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 using SceneLoading = SceneFixture;
@@ -345,9 +360,10 @@ TEST_F(FaultyMaps, AZeroRotationIsNoneAndAStaticWithoutFiniteBoundsIsLeftOut) {
     EXPECT_TRUE(log.Has({"Map test.map:", left, "no finite bounds; left out"})) << log.All();
 }
 
-// A grass kind that repeats a name draws as the first kind of that name:
-// every record stays on the kind its id names (the later kinds do not shift
-// down), and the writer writes ids that draw the same.
+// A grass kind that repeats a name draws with the first kind's material but
+// as an entity of its own: the loader places its grass under its own kind,
+// and the writer writes it back under its own id, also after a reload (a
+// shared entity filed it under the first id). The later kinds do not shift.
 TEST_F(FaultyMaps, ARepeatedGrassKindNameKeepsEveryRecordOnItsKind) {
   MapXml xml;
   xml.Children = "<Grass><Object Name=\"tuft\" Image=\"a.png\"/><Object Name=\"tuft\" Image=\"b.png\"/>"
@@ -355,26 +371,35 @@ TEST_F(FaultyMaps, ARepeatedGrassKindNameKeepsEveryRecordOnItsKind) {
                  "<Record id=\"0\" position=\"10 0 10\" yaw=\"0\" scale=\"1\"/>"
                  "<Record id=\"1\" position=\"20 0 20\" yaw=\"0\" scale=\"1\"/>"
                  "<Record id=\"2\" position=\"30 0 30\" yaw=\"0\" scale=\"1\"/></Records></Grass>";
+  const size_t entitiesBefore = EntityCount(scene);
   ASSERT_TRUE(Load(xml));
   const std::vector<Ogre::Entity*>& kinds = terrain->GetGrassKinds();
   ASSERT_EQ(kinds.size(), 3u);
-  EXPECT_EQ(kinds[1], kinds[0]);
+  ASSERT_TRUE(kinds[1]);
+  EXPECT_NE(kinds[1], kinds[0]);
+  EXPECT_EQ(kinds[0]->getName(), "tuft");
   EXPECT_EQ(kinds[2]->getName(), "reed");
-  EXPECT_TRUE(log.Has({"test.map", "grass kind 1 \"tuft\"", "first kind of that name"})) << log.All();
-  EXPECT_EQ(GrassByX(*terrain), (std::map<int, std::string>{{10, "tuft"}, {20, "tuft"}, {30, "reed"}}));
+  EXPECT_EQ(kinds[1]->getSubEntity(0)->getMaterialName(), "tuft");
+  EXPECT_EQ(kinds[1]->getRenderQueueGroup(), kinds[0]->getRenderQueueGroup());
+  EXPECT_TRUE(log.Has({"test.map", "grass kind 1 \"tuft\"", "repeats the name of kind 0"})) << log.All();
+  const GrassIds placed = {{10, 0}, {20, 1}, {30, 2}};
+  EXPECT_EQ(GrassByX(*terrain), placed);
 
   TempDir saved;
   terrain->SetSaveFolder(saved.path() + "/");
   ASSERT_TRUE(terrain->SaveMap());
-  TiXmlDocument doc;
-  doc.Parse(ReadFileOrEmpty(saved.path() + "/" + terrain->GetMapData().Name + ".map").c_str());
-  std::map<int, std::string> ids;  // by x
-  const TiXmlElement* records = doc.FirstChildElement("Scene")->FirstChildElement("Grass")->FirstChildElement("Records");
-  for (const TiXmlElement* e = records->FirstChildElement("Record"); e; e = e->NextSiblingElement("Record"))
-    ids[int(std::lround(ParseVector3(e->Attribute("position")).x))] = e->Attribute("id");
-  EXPECT_EQ(ids, (std::map<int, std::string>{{10, "0"}, {20, "0"}, {30, "2"}}));
-  terrain->ClearMap();  // the shared entity goes once
-  EXPECT_FALSE(scene->hasEntity("tuft"));
+  EXPECT_EQ(SavedGrassByX(ReadFileOrEmpty(saved.file("test.map"))), placed);
+  terrain->ClearMap();  // each kind's entity goes
+  EXPECT_EQ(EntityCount(scene), entitiesBefore);
+
+  // The saved map loads to the same kinds, and saves the same again.
+  terrain->SetFileOpener(CGAMapReader::OpenFromFolder(saved.path()));
+  ASSERT_TRUE(terrain->LoadMap("test.map", 16)) << log.All();
+  EXPECT_EQ(GrassByX(*terrain), placed);
+  ASSERT_TRUE(terrain->SaveMap());
+  EXPECT_EQ(SavedGrassByX(ReadFileOrEmpty(saved.file("test.map"))), placed);
+  terrain->ClearMap();
+  EXPECT_EQ(EntityCount(scene), entitiesBefore);
 }
 
 // A grass kind with an empty image, or none, has no texture to draw with
@@ -402,21 +427,13 @@ TEST_F(FaultyMaps, AGrassKindWithoutImageOrNameIsLeftOutAndItsRecordsKept) {
   EXPECT_TRUE(log.Has({"test.map", "grass kind 1 \"bare\"", "no image"})) << log.All();
   EXPECT_TRUE(log.Has({"test.map", "grass kind 2 \"blank\"", "no image"})) << log.All();
   EXPECT_TRUE(log.Has({"test.map", "grass kind 3 has no name", "left out"})) << log.All();
-  EXPECT_EQ(GrassByX(*terrain), (std::map<int, std::string>{{10, "tuft"}, {40, "reed"}}));
+  EXPECT_EQ(GrassByX(*terrain), (GrassIds{{10, 0}, {40, 4}}));
 
   TempDir saved;
   terrain->SetSaveFolder(saved.path() + "/");
   ASSERT_TRUE(terrain->SaveMap());
   const std::string text = ReadFileOrEmpty(saved.file(terrain->GetMapData().Name + ".map"));
-  TiXmlDocument doc;
-  doc.Parse(text.c_str());
-  std::vector<std::string> written;  // id and x; the loader walks its kinds in an order of its own
-  const TiXmlElement* records = doc.FirstChildElement("Scene")->FirstChildElement("Grass")->FirstChildElement("Records");
-  for (const TiXmlElement* e = records->FirstChildElement("Record"); e; e = e->NextSiblingElement("Record"))
-    written.push_back(std::string(e->Attribute("id")) + " " +
-                      std::to_string(std::lround(ParseVector3(e->Attribute("position")).x)));
-  std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"0 10", "1 20", "2 30", "3 50", "4 40"}));
+  EXPECT_EQ(SavedGrassByX(text), (GrassIds{{10, 0}, {20, 1}, {30, 2}, {40, 4}, {50, 3}}));
   EXPECT_NE(text.find(R"(<Record id="1" position="20 0 20" yaw="0" scale="1" />)"), std::string::npos) << text;
   terrain->ClearMap();
 }

@@ -40,12 +40,22 @@ std::vector<Ogre::Vector3> TexCoords(const Ogre::ManualObject& object, size_t se
 class Tiles : public SceneFixture {
  protected:
   // A 32 x 32 map (2 x 2 tiles of 16 cells, Scale 2) with heights rising
-  // along x, the atlas textures 1 (8 x 4) and 2 (4 x 4) and the repeated 3.
+  // along x, colours and light that change along both axes, the atlas
+  // textures 1 (8 x 4) and 2 (4 x 4) and the repeated 3.
   CGATerrainMaterial& Install() {
     CGAMapData map = MapLayout(32, 32, 16, 1, 2);
     map.Heights.resize(32 * 32);
+    map.ColourMap = std::make_unique<CGACoverageMap>("ETColourmap", "ET", 32, 32, 3);
+    map.LightMap = std::make_unique<CGACoverageMap>("ETLightmap", "ET", 32, 32, 3);
     for (int z = 0; z < 32; ++z)
-      for (int x = 0; x < 32; ++x) map.Heights[z * 32 + x] = uint32_t(x * 250);
+      for (int x = 0; x < 32; ++x) {
+        map.Heights[z * 32 + x] = uint32_t(x * 250);
+        const Ogre::ColourValue colour = ColourAt(x, z), light = LightAt(x, z);
+        for (unsigned k = 0; k < 3; ++k) {
+          map.ColourMap->SetValue(unsigned(x), unsigned(z), k, uint8_t(std::lround(colour[k] * 255)));
+          map.LightMap->SetValue(unsigned(x), unsigned(z), k, uint8_t(std::lround(light[k] * 255)));
+        }
+      }
     map.Material = std::make_unique<CGATerrainMaterial>(31, 31);
     map.Material->AddTexture("terrain_dirt.png", 0, 0);
     map.Material->AddTexture("terrain_rock.png", 0, -1);
@@ -62,6 +72,12 @@ class Tiles : public SceneFixture {
     terrain->GetMaterial()->SetTileLayers(tz * 2 + tx, 0, 1, 2, 3);
     tile->Create(tx * 16, tz * 16, 16, 16, 2);
     return tile;
+  }
+  static Ogre::ColourValue ColourAt(int x, int z) {
+    return Ogre::ColourValue(x * 8 / 255.0f, z * 8 / 255.0f, 7 / 255.0f);
+  }
+  static Ogre::ColourValue LightAt(int x, int z) {
+    return Ogre::ColourValue((255 - x * 8) / 255.0f, (255 - z * 8) / 255.0f, 9 / 255.0f);
   }
   Ogre::SceneNode* root = nullptr;
 };
@@ -217,6 +233,58 @@ TEST_F(Tiles, LayerCoordinatesComeFromTheAtlasTablesOrRepeat) {
   const std::vector<Ogre::Vector3> grass = TexCoords(*tile->GetManualObject(), 0, 2);
   EXPECT_EQ(grass[3], Ogre::Vector3(4.0f / 16, 4.0f / 16, grass[3].z));
   EXPECT_EQ(grass[15 * 4 * 16 + 15 * 4 + 3].x, 4.0f);
+}
+
+// The grid vertex, packed diffuse colour and light (texture coordinate set 1)
+// of every vertex of a tile's first section.
+struct TileVertex {
+  int Vx, Vz;
+  uint32_t Colour;
+  Ogre::Vector3 Light;
+};
+
+std::vector<TileVertex> Vertices(const CGATerrainTile& tile, int originX, int originZ, float cellSize) {
+  const Ogre::VertexData* data = tile.GetManualObject()->getSections()[0]->getRenderOperation()->vertexData;
+  const Ogre::VertexDeclaration& declaration = *data->vertexDeclaration;
+  const Ogre::VertexElement* position = declaration.findElementBySemantic(Ogre::VES_POSITION);
+  const Ogre::VertexElement* colour = declaration.findElementBySemantic(Ogre::VES_DIFFUSE);
+  const Ogre::VertexElement* light = declaration.findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES, 1);
+  // A manual object keeps every element of a vertex in one buffer.
+  Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(position->getSource());
+  Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+  std::vector<TileVertex> vertices;
+  for (size_t i = 0; i < data->vertexCount; ++i) {
+    unsigned char* vertex = static_cast<unsigned char*>(lock.pData) + i * buffer->getVertexSize();
+    float *p, *l;
+    uint32_t* c;
+    position->baseVertexPointerToElement(vertex, &p);
+    colour->baseVertexPointerToElement(vertex, &c);
+    light->baseVertexPointerToElement(vertex, &l);
+    vertices.push_back({originX + int(std::lround(p[0] / cellSize)), originZ + int(std::lround(p[2] / cellSize)), *c,
+                        Ogre::Vector3(l[0], l[1], l[2])});
+  }
+  return vertices;
+}
+
+// The far edges of a map draw in the colours of its last vertex row and
+// column: the tiles' last vertices lie one past the 32 x 32 grid, where the
+// colour and light maps have no pixel (the next row's first, or none).
+TEST_F(Tiles, TheFarEdgesRepeatTheLastRowAndColumnOfColourAndLight) {
+  Install();
+  std::unique_ptr<CGATerrainTile> far = Tile(1, 1);
+  const std::vector<TileVertex> vertices = Vertices(*far, 16, 16, 2);
+  const Ogre::VertexElementType packing =
+      far->GetManualObject()->getSections()[0]->getRenderOperation()->vertexData->vertexDeclaration
+          ->findElementBySemantic(Ogre::VES_DIFFUSE)->getType();
+  int farEdge = 0;
+  for (const TileVertex& v : vertices) {
+    const int x = std::min(v.Vx, 31), z = std::min(v.Vz, 31);
+    farEdge += v.Vx == 32 || v.Vz == 32;
+    EXPECT_EQ(v.Colour, Ogre::VertexElement::convertColourValue(ColourAt(x, z), packing)) << v.Vx << ", " << v.Vz;
+    const Ogre::ColourValue light = LightAt(x, z);
+    EXPECT_EQ(v.Light, Ogre::Vector3(light.r, light.g, light.b)) << v.Vx << ", " << v.Vz;
+  }
+  EXPECT_EQ(farEdge, 15 * 2 * 2 + 3);  // two of each last cell of a row or column, three of the corner cell
 }
 
 TEST_F(Tiles, ThePickFindsTheNearestCellTriangle) {
