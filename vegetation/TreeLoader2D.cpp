@@ -134,39 +134,26 @@ float TreeLoader2D::stepPosition(std::uint16_t offset, float cellOrigin) const {
 // off the bound, and comes back there when stored again.
 void TreeLoader2D::quantise(float v, float gridEdge, float lo, float hi, int cells, int& cell,
                             std::uint16_t& offset) const {
+  // Steps counted along the axis from the grid's edge.
+  auto place = [&](long long step, int& c, std::uint16_t& o) {
+    c = int(std::min<long long>(step / 65535, cells - 1));
+    o = std::uint16_t(step - c * 65535LL);
+    return stepPosition(o, cellOrigin(c, gridEdge));
+  };
   const float rel = v - gridEdge;
-  cell = cellOf(rel, cells);
-  const float steps = std::round(std::max(0.0f, (rel - cell * mPageSize) * 65535 / mPageSize));
-  if (steps >= 65535 && cell + 1 < cells) {
-    ++cell;
-    offset = 0;
-  } else {
-    offset = std::uint16_t(std::min(steps, 65535.0f));
-  }
+  const int nearCell = cellOf(rel, cells);
+  const float steps = std::min(std::round(std::max(0.0f, (rel - nearCell * mPageSize) * 65535 / mPageSize)), 65535.0f);
+  const long long nearest = nearCell * 65535LL + static_cast<long long>(steps);
+  const float at = place(nearest, cell, offset);
 
-  const float at = stepPosition(offset, cellOrigin(cell, gridEdge));
-  int innerCell = cell;
-  int innerOffset = offset;
-  if (at > hi) {
-    innerOffset = offset - 1;
-    if (innerOffset < 0) {
-      --innerCell;
-      innerOffset = 65534;
-    }
-  } else if (at < lo) {
-    innerOffset = offset + 1;
-    if (innerOffset == 65535 && innerCell + 1 < cells) {
-      ++innerCell;
-      innerOffset = 0;
-    }
-  } else {
-    return;
-  }
-  if (innerCell < 0 || innerOffset > 65535) return;
-  const float inner = stepPosition(std::uint16_t(innerOffset), cellOrigin(innerCell, gridEdge));
+  const long long inward = at > hi ? nearest - 1 : at < lo ? nearest + 1 : nearest;
+  if (inward == nearest || inward < 0 || inward > cells * 65535LL) return;
+  int innerCell = 0;
+  std::uint16_t innerOffset = 0;
+  const float inner = place(inward, innerCell, innerOffset);
   if (inner < lo || inner > hi) return;
   cell = innerCell;
-  offset = std::uint16_t(innerOffset);
+  offset = innerOffset;
 }
 
 void TreeLoader2D::addTree(Ogre::Entity* entity, const Ogre::Vector3& position, Ogre::Degree yaw, float scale,
