@@ -110,6 +110,7 @@ void BatchPage::initPage(PagedVegetation* vegetation, int lodLevel, BatchedGeome
 void BatchPage::addEntity(Ogre::Entity* ent, const Ogre::Vector3& position, const Ogre::Quaternion& rotation,
                           const Ogre::Vector3& scale, const Ogre::ColourValue& colour) {
   const size_t levels = ent->getNumManualLodLevels();
+  // Departs from level min(lodLevel, levels) - 1 for any value but 0: a negative one has no level; the entity shows.
   if (mLODLevel > 0 && levels > 0) ent = ent->getManualLodLevel(std::min(size_t(mLODLevel), levels) - 1);
   mBatch->addEntity(ent, position, rotation, scale, colour);
 }

@@ -17,7 +17,8 @@ namespace {
 int toIndex(float f) { return f > 1e9f ? 1000000000 : f < -1e9f ? -1000000000 : f == f ? int(f) : 0; }
 
 // floor of a quotient rounded to single precision first.
-int floorDiv(Ogre::Real a, Ogre::Real b) { return toIndex(std::floor(float(a / b))); }
+float floorQuotient(Ogre::Real a, Ogre::Real b) { return std::floor(float(a / b)); }
+int floorDiv(Ogre::Real a, Ogre::Real b) { return toIndex(floorQuotient(a, b)); }
 
 }  // namespace
 
@@ -376,16 +377,13 @@ void GeometryPageManager::scrollGrid(int shiftX, int shiftZ) {
   }
 }
 
+// Cells are found by the page size, as the load window finds them. Departs from scaling by the grid's share of the
+// bounds: bounds the page size does not divide hold whole pages past their edge, so that scale misses the pages.
 GeometryPageManager::CellRange GeometryPageManager::cellsOf(Ogre::Real left, Ogre::Real top, Ogre::Real right,
                                                             Ogre::Real bottom) const {
-  auto column = [this](Ogre::Real x) {
-    return std::clamp(toIndex(std::floor(mGeomGridX * (x - mGridBounds.left) / mGridBounds.width())), 0,
-                      mGeomGridX - 1);
-  };
-  auto row = [this](Ogre::Real z) {
-    return std::clamp(toIndex(std::floor(mGeomGridZ * (z - mGridBounds.top) / mGridBounds.height())), 0,
-                      mGeomGridZ - 1);
-  };
+  const Ogre::Real pageSize = mMainGeom->getPageSize();
+  auto column = [&](Ogre::Real x) { return std::clamp(floorDiv(x - mGridBounds.left, pageSize), 0, mGeomGridX - 1); };
+  auto row = [&](Ogre::Real z) { return std::clamp(floorDiv(z - mGridBounds.top, pageSize), 0, mGeomGridZ - 1); };
   return {column(left), row(top), column(right), row(bottom)};
 }
 
@@ -395,8 +393,9 @@ void GeometryPageManager::reloadAllPages() {
 }
 
 void GeometryPageManager::reloadPageAt(const Ogre::Vector3& point) {
-  const float fx = std::floor(mGeomGridX * (point.x - mGridBounds.left) / mGridBounds.width());
-  const float fz = std::floor(mGeomGridZ * (point.z - mGridBounds.top) / mGridBounds.height());
+  // By the page size, as cellsOf.
+  const float fx = floorQuotient(point.x - mGridBounds.left, mMainGeom->getPageSize());
+  const float fz = floorQuotient(point.z - mGridBounds.top, mMainGeom->getPageSize());
   // Tested as floats: a point far outside (or NaN) never becomes a cell.
   if (!(fx >= 0 && fx < mGeomGridX && fz >= 0 && fz < mGeomGridZ)) return;
   GeometryPage* page = getGridPage(int(fx), int(fz));

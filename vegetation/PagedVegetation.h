@@ -24,6 +24,7 @@ class PagedVegetation {
   // With a camera, its scene manager and root node are the ones the pages
   // use. Bounds start infinite. A page size that is not positive and finite
   // is refused (here and in setPageSize) with InvalidParametersException.
+  // Departs from a 32-bit render queue: the engine numbers its render queue groups in 8 bits.
   PagedVegetation(Ogre::Camera* cam = nullptr, Ogre::Real pageSize = 100, Ogre::uint8 renderQueue = 60);
   ~PagedVegetation();
   PagedVegetation(const PagedVegetation&) = delete;
@@ -66,6 +67,7 @@ class PagedVegetation {
   // Once a frame: loads, unloads, fades and shows the pages of every level.
   void update();
 
+  // Departs from a 32-bit render queue, as the constructor says.
   Ogre::uint8 getRenderQueue() const { return mRenderQueue; }
 
   // Float parameters by entity and name (stored as "entity.name"), read by

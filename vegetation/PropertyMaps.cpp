@@ -46,6 +46,7 @@ Ogre::Image readBack(Ogre::Texture* texture) {
 // Where a point of the bounds falls on a w x h image: the nearest pixel,
 // or the four around it with the blend weights. The pixel copy is packed
 // row after row, each w pixels long, whatever the render system.
+// Departs from density maps read w - 1 wide on OpenGL: the copy's rows are w long; rows after the first would slide.
 struct Lookup {
   std::uint32_t c0, r0, c1, r1;
   float rx, rz;
@@ -63,6 +64,7 @@ Lookup nearest(float x, float z, const TBounds& b, std::uint32_t w, std::uint32_
 // pixel beyond to blend with: the caller gives its fallback value there.
 // The first half pixel reads the first pixel alone; blending beyond it
 // would extrapolate, out of 0..1 for densities and past a byte for colours.
+// Departs from the plain blend there: truncated toward zero, the column is 0 and its weight below 0 extrapolates.
 bool bilinear(float x, float z, const TBounds& b, std::uint32_t w, std::uint32_t h, Lookup& l) {
   const float fx = std::max(w * (x - b.left) / b.width() - 0.5f, 0.0f);
   const float fz = std::max(h * (z - b.top) / b.height() - 0.5f, 0.0f);

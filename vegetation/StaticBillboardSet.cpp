@@ -16,6 +16,7 @@
 #include <OgreSubMesh.h>
 #include <OgreTechnique.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -74,6 +75,17 @@ const char* const kSpriteFadeHlsl =
     "\toUv = uv;\t\n\toUv.x += uScroll; \n\toUv.y += vScroll; \n\toFog = oPosition.z; \n}";
 
 const size_t kVertexSize = 36;
+
+// How far, in half widths, a corner of the camera-facing quad reaches from
+// its billboard's position across the ground: sqrt(1 + 2^2) for an origin
+// at the foot, whose top corners lie two half heights up the quad (the
+// centre origin's reach sqrt(2) lies within). The bounds take it for either
+// origin, since the quad comes from the material, not the set.
+const float kQuadReach = 2.23606798f;
+
+// A camera direction whose horizontal part is below this share of its
+// length (about 0.006 degrees off vertical) has no right of its own.
+const float kVerticalShare = 1e-4f;
 
 // The sprite programs' camera-facing corners and texture scroll, written
 // by updateCameraQuads.
@@ -228,10 +240,13 @@ void StaticBillboardSet::build() {
         writeFloat(out, (b.texcoordIndexU + du) * mUFactor);
         writeFloat(out, (b.texcoordIndexV + dv) * mVFactor);
       }
+      // Departs from half the width and half the height around the position: a billboard whose material stands
+      // it on its foot reaches a full height up, and a quad turned toward a camera looking down spreads its
+      // corners over the ground, up to sqrt(5) half widths off for an origin at the foot.
       const Ogre::Vector3 p(b.position[0], b.position[1], b.position[2]);
-      const Ogre::Vector3 half(b.width / 2, b.height / 2, b.width / 2);
-      lo.makeFloor(p - half);
-      hi.makeCeil(p + half);
+      const float reach = kQuadReach * b.width / 2;
+      lo.makeFloor(p - Ogre::Vector3(reach, b.height / 2, reach));
+      hi.makeCeil(p + Ogre::Vector3(reach, b.height, reach));
     }
     vertices->unlock();
   }
@@ -340,8 +355,8 @@ void StaticBillboardSet::setFade(bool enabled, Ogre::Real visibleDist, Ogre::Rea
 }
 
 Ogre::MaterialPtr StaticBillboardSet::findOrMakeFadeMaterial(Ogre::Real visibleDist, Ogre::Real invisibleDist) {
-  // One copy per set, material, distances and scroll: a set given another
-  // material while fading fades that one.
+  // One copy per set, material, distances and scroll.
+  // Departs from a key without the material: a set given another material while fading would keep the old one's copy.
   const Ogre::Vector2 scroll = scrollOf(mMaterial);
   const Ogre::String key = mEntityName + "|" + mMaterial->getName() + "|" + floatName(visibleDist) + "|" +
                            floatName(invisibleDist) + "|" + floatName(scroll.x) + "|" + floatName(scroll.y) + "|";
@@ -384,7 +399,12 @@ void StaticBillboardSet::setTextureStacksAndSlices(Ogre::uint16 stacks, Ogre::ui
 
 void StaticBillboardSet::updateCameraQuads(const Ogre::Vector3& cameraDirection) {
   if (sSelfInstances == 0) return;
-  const Ogre::Vector3 right = cameraDirection.crossProduct(Ogre::Vector3::UNIT_Y).normalisedCopy();
+  // Departs from the direction crossed with the vertical alone: looking straight down or up that is zero, and every
+  // quad would shrink to its centre; within a hair of vertical the quads take a fixed horizontal right instead.
+  const float horizontal = std::sqrt(cameraDirection.x * cameraDirection.x + cameraDirection.z * cameraDirection.z);
+  const Ogre::Vector3 right = horizontal > kVerticalShare * cameraDirection.length()
+                                  ? cameraDirection.crossProduct(Ogre::Vector3::UNIT_Y).normalisedCopy()
+                                  : Ogre::Vector3::UNIT_X;
   Ogre::Vector3 up = cameraDirection.crossProduct(right).normalisedCopy();
   if (up.y < 0) up = -up;
 

@@ -15,6 +15,7 @@ namespace {
 // range wrap as integers do (-10 degrees of yaw is stored as 249); values
 // too large to hold, and NaN, are stored as 0. Nearest, not truncated: a
 // value read back from its own step, a hair under it, keeps that step.
+// Departs from truncating yaw and scale: saved and read again they would lose steps; yaw 180 and scale 5/10 store 128.
 template <typename T>
 T lowBits(float v) {
   if (!(std::fabs(v) < 4e18f)) return 0;
@@ -24,8 +25,11 @@ T lowBits(float v) {
 float floorDiv(float a, float b) { return std::floor(float(a / b)); }
 float ceilDiv(float a, float b) { return std::ceil(float(a / b)); }
 
-// Pages on one side of the grid at most; far more than any world needs.
+// Pages on one side of the grid, and in the whole grid, at most: far more
+// than any world needs, and a kind's grid of empty lists stays under 100 MB.
+// Departs from accepting any bounds: a grid too large to hold would fail at the first tree instead.
 const float kMaxGridCells = 1 << 20;
+const double kMaxGridPages = 1 << 22;
 
 // 360 / 255 in single precision.
 const float kYawStep = 1.41176474f;
@@ -41,8 +45,8 @@ void TreeIterator::settle() {
     const TreeLoader2D::PageGrid& grid = mKind->second;
     for (; mCell < int(grid.size()); ++mCell, mIndex = 0) {
       if (mIndex < grid[size_t(mCell)].size()) {
-        const float originX = float(mCell % mTrees->mPageGridX) * mTrees->mPageSize + mTrees->mGridBounds.left;
-        const float originZ = float(mCell / mTrees->mPageGridX) * mTrees->mPageSize + mTrees->mGridBounds.top;
+        const float originX = mTrees->cellOrigin(mCell % mTrees->mPageGridX, mTrees->mGridBounds.left);
+        const float originZ = mTrees->cellOrigin(mCell / mTrees->mPageGridX, mTrees->mGridBounds.top);
         mCurrent = mTrees->unpack(mKind->first, grid[size_t(mCell)][mIndex], originX, originZ);
         mHasMore = true;
         return;
@@ -82,7 +86,8 @@ TreeLoader2D::TreeLoader2D(PagedVegetation* vegetation, const TBounds& bounds)
   mGridBounds.bottom = g.top + ceilDiv(bounds.bottom - g.top, mPageSize) * mPageSize;
   // One cell more on each axis: a tree on the right or bottom edge lies there.
   const float cellsX = std::ceil(mGridBounds.width() / mPageSize), cellsZ = std::ceil(mGridBounds.height() / mPageSize);
-  if (!(cellsX <= kMaxGridCells && cellsZ <= kMaxGridCells))
+  if (!(cellsX <= kMaxGridCells && cellsZ <= kMaxGridCells &&
+        (double(cellsX) + 1) * (double(cellsZ) + 1) <= kMaxGridPages))
     OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "The bounds span too many pages", "TreeLoader2D::TreeLoader2D()");
   mPageGridX = int(cellsX) + 1;
   mPageGridZ = int(cellsZ) + 1;
@@ -112,18 +117,43 @@ int TreeLoader2D::cellOf(float rel, int cells) const {
   return !(f >= 0) ? 0 : f >= float(cells - 1) ? cells - 1 : int(f);
 }
 
+float TreeLoader2D::cellOrigin(int cell, float gridEdge) const { return float(cell) * mPageSize + gridEdge; }
+
+float TreeLoader2D::stepPosition(std::uint16_t offset, float cellOrigin) const {
+  return float(offset) / 65535 * mPageSize + cellOrigin;
+}
+
 // The tree's nearest step along one axis: its cell and its offset within
 // the cell in 1/65535 of a page. The last step of a cell is the first of
 // the next, where there is a next, so one place is stored one way only.
-void TreeLoader2D::quantise(float rel, int cells, int& cell, std::uint16_t& offset) const {
-  cell = cellOf(rel, cells);
-  const float steps = std::round(std::max(0.0f, (rel - cell * mPageSize) * 65535 / mPageSize));
-  if (steps >= 65535 && cell + 1 < cells) {
-    ++cell;
-    offset = 0;
-  } else {
-    offset = std::uint16_t(std::min(steps, 65535.0f));
-  }
+// Departs from the truncated offset within its cell: a place given back a hair under its step would lose it at each
+// save, and the place of a cell's last step would be stored two ways.
+// A nearest step past a bound (lo, hi) gives way to the next step inward, so
+// that the tree comes back inside the bounds; where that one lies outside
+// too (bounds narrower than a step), the nearest stays, less than a step
+// off the bound, and comes back there when stored again.
+void TreeLoader2D::quantise(float v, float gridEdge, float lo, float hi, int cells, int& cell,
+                            std::uint16_t& offset) const {
+  // Steps counted along the axis from the grid's edge.
+  auto place = [&](long long step, int& c, std::uint16_t& o) {
+    c = int(std::min<long long>(step / 65535, cells - 1));
+    o = std::uint16_t(step - c * 65535LL);
+    return stepPosition(o, cellOrigin(c, gridEdge));
+  };
+  const float rel = v - gridEdge;
+  const int nearCell = cellOf(rel, cells);
+  const float steps = std::min(std::round(std::max(0.0f, (rel - nearCell * mPageSize) * 65535 / mPageSize)), 65535.0f);
+  const long long nearest = nearCell * 65535LL + static_cast<long long>(steps);
+  const float at = place(nearest, cell, offset);
+
+  const long long inward = at > hi ? nearest - 1 : at < lo ? nearest + 1 : nearest;
+  if (inward == nearest || inward < 0 || inward > cells * 65535LL) return;
+  int innerCell = 0;
+  std::uint16_t innerOffset = 0;
+  const float inner = place(inward, innerCell, innerOffset);
+  if (inner < lo || inner > hi) return;
+  cell = innerCell;
+  offset = innerOffset;
 }
 
 void TreeLoader2D::addTree(Ogre::Entity* entity, const Ogre::Vector3& position, Ogre::Degree yaw, float scale,
@@ -134,21 +164,21 @@ void TreeLoader2D::addTree(Ogre::Entity* entity, const Ogre::Vector3& position, 
 
   int cellX = 0, cellZ = 0;
   PackedTree tree;
-  quantise(x - mGridBounds.left, mPageGridX, cellX, tree.xPos);
-  quantise(z - mGridBounds.top, mPageGridZ, cellZ, tree.zPos);
+  quantise(x, mGridBounds.left, mActualBounds.left, mActualBounds.right, mPageGridX, cellX, tree.xPos);
+  quantise(z, mGridBounds.top, mActualBounds.top, mActualBounds.bottom, mPageGridZ, cellZ, tree.zPos);
   tree.rotation = lowBits<std::uint8_t>(yaw.valueDegrees() / 360.0f * 255);
   tree.scale = lowBits<std::uint8_t>((scale - mMinimumScale) / mScaleRange * 255);
   grid[size_t(cellZ) * size_t(mPageGridX) + size_t(cellX)].push_back(tree);
 
   // The page of the cell it is stored in, which its nearest step may have
   // moved it into.
+  // Departs from reloading at the given position: the stored step may lie in the next page.
   mGeom->reloadPageAt(Ogre::Vector3(mGridBounds.left + (float(cellX) + 0.5f) * mPageSize, 0,
                                     mGridBounds.top + (float(cellZ) + 0.5f) * mPageSize));
 }
 
 TreeRecord TreeLoader2D::unpack(Ogre::Entity* entity, const PackedTree& tree, float originX, float originZ) const {
-  const float x = float(tree.xPos) / 65535 * mPageSize + originX;
-  const float z = float(tree.zPos) / 65535 * mPageSize + originZ;
+  const float x = stepPosition(tree.xPos, originX), z = stepPosition(tree.zPos, originZ);
   const float y = mHeightFunction ? mHeightFunction(x, z, mHeightFunctionUserData) : 0.0f;
   return TreeRecord(Ogre::Vector3(x, y, z), Ogre::Degree(tree.rotation * kYawStep),
                     tree.scale * (mScaleRange / 255) + mMinimumScale, entity);
@@ -167,11 +197,11 @@ void TreeLoader2D::removeWhere(Ogre::Entity* type, float left, float top, float 
     for (int z = z1; z <= z2; ++z) {
       for (int x = x1; x <= x2; ++x) {
         TreeList& trees = grid[size_t(z) * size_t(mPageGridX) + size_t(x)];
-        const float originX = x * mPageSize + mGridBounds.left, originZ = z * mPageSize + mGridBounds.top;
+        const float originX = cellOrigin(x, mGridBounds.left), originZ = cellOrigin(z, mGridBounds.top);
         bool changed = false;
         for (size_t i = 0; i < trees.size();) {
-          const Ogre::Vector3 p = unpack(entity, trees[i], originX, originZ).getPosition();
-          if (inside(p.x, p.z)) {
+          // Where it lies, without asking its height: deleting is no page load.
+          if (inside(stepPosition(trees[i].xPos, originX), stepPosition(trees[i].zPos, originZ))) {
             trees[i] = trees.back();
             trees.pop_back();
             changed = true;

@@ -74,8 +74,9 @@ class TreeLoader2D : public PageLoader {
 
   // bounds: left, top, right, bottom in world x and z; trees are kept
   // inside them, and the grid covers them widened to whole pages. Bounds
-  // that are reversed, not finite or more than 2^20 pages across are refused
-  // with InvalidParametersException.
+  // that are reversed, not finite, more than 2^20 pages across or more than
+  // 2^22 pages in all are refused with InvalidParametersException.
+  // Departs from refusing no bounds: a grid too large to hold would fail at the first tree instead.
   TreeLoader2D(PagedVegetation* vegetation, const TBounds& bounds);
   ~TreeLoader2D() override;
 
@@ -91,8 +92,9 @@ class TreeLoader2D : public PageLoader {
   int getGridSizeX() const { return mPageGridX; }
   int getGridSizeZ() const { return mPageGridZ; }
 
-  // Stores one tree at its nearest steps (x and z clamped into the bounds)
-  // and reloads its page: a record given back and stored again is the same.
+  // Stores one tree at its nearest steps (x and z clamped into the bounds,
+  // and given back inside them) and reloads its page: a record given back
+  // and stored again is the same.
   // Yaw and scale outside their ranges wrap in their 8 bits.
   void addTree(Ogre::Entity* entity, const Ogre::Vector3& position, Ogre::Degree yaw = Ogre::Degree(0),
                float scale = 1.0f, void* userData = nullptr);
@@ -121,7 +123,10 @@ class TreeLoader2D : public PageLoader {
   float clampX(float x) const;
   float clampZ(float z) const;
   int cellOf(float rel, int cells) const;
-  void quantise(float rel, int cells, int& cell, std::uint16_t& offset) const;
+  float cellOrigin(int cell, float gridEdge) const;
+  // A stored offset's place on its axis, as every reader gives it back.
+  float stepPosition(std::uint16_t offset, float cellOrigin) const;
+  void quantise(float v, float gridEdge, float lo, float hi, int cells, int& cell, std::uint16_t& offset) const;
   std::pair<int, int> cellRange(float from, float to, float origin, int cells) const;
   TreeRecord unpack(Ogre::Entity* entity, const PackedTree& tree, float originX, float originZ) const;
   template <class Inside>

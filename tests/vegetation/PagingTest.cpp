@@ -253,4 +253,35 @@ TEST_F(Paging, ReloadsUnloadOnlyWhatTheyCover) {
   EXPECT_FALSE(Page(3, 3)->isLoaded());
 }
 
+// Bounds of 100 with pages of 16 hold 7 pages a side, the last reaching to
+// 112: reloads and preloads find a point's page by the page size, as the
+// load window does. Cells of 100 / 7 put x 72 into the page 80 .. 96, the
+// rectangle below into four pages and the bounds' far corner past the grid.
+TEST_F(Paging, OnBoundsThePageSizeDoesNotDivideReloadsFindThePagesTheyCover) {
+  Make(TBounds(0, 0, 100, 100));
+  ASSERT_EQ(level->getGridSize(), 7);
+  Update(Ogre::Vector3(72, 0, 44));
+  const size_t loaded = level->getLoadedPages().size();
+  ASSERT_TRUE(Page(4, 2)->isLoaded() && Page(5, 2)->isLoaded() && Page(4, 3)->isLoaded() && Page(5, 3)->isLoaded());
+  vegetation.reloadPageAt(Ogre::Vector3(72, 0, 44));
+  EXPECT_FALSE(Page(4, 2)->isLoaded());
+  EXPECT_EQ(level->getLoadedPages().size(), loaded - 1);
+
+  Update(Ogre::Vector3(72, 0, 44));
+  ASSERT_EQ(level->getLoadedPages().size(), loaded);
+  vegetation.reloadPagesInRect(TBounds(66, 42, 78, 46));
+  EXPECT_FALSE(Page(4, 2)->isLoaded());
+  EXPECT_EQ(level->getLoadedPages().size(), loaded - 1);
+
+  Update(Ogre::Vector3(96, 0, 96));
+  ASSERT_TRUE(Page(6, 6)->isLoaded());
+  vegetation.reloadPageAt(Ogre::Vector3(100, 0, 100));
+  EXPECT_FALSE(Page(6, 6)->isLoaded());
+
+  // 100 widened by the far range reaches from 60, in the page 48 .. 64.
+  vegetation.preloadRect(TBounds(100, 100, 100, 100));
+  EXPECT_TRUE(Page(3, 3)->isPinned());
+  EXPECT_FALSE(Page(2, 3)->isPinned());
+}
+
 }  // namespace

@@ -73,8 +73,87 @@ TEST_F(Billboards, TheMeshHoldsFourCornersABillboard) {
   // Position, (half width, half height, corner), the cell's far corner.
   EXPECT_EQ(std::vector<float>(corner3, corner3 + 8), (std::vector<float>{1, 2, 3, 2, 3, 3, 0.5f, 1}));
   EXPECT_EQ(colour, 0xFF0000FFu);  // red first in memory
-  EXPECT_EQ(set->getMesh()->getBounds().getCenter(), Ogre::Vector3(1, 2, 3));
+  // From half a height below the position to a full height above it.
+  EXPECT_EQ(set->getMesh()->getBounds().getCenter(), Ogre::Vector3(1, 3.5f, 3));
   EXPECT_THROW(set->setBillboardOrigin(Ogre::BBO_TOP_LEFT), Ogre::InvalidParametersException);
+}
+
+// The corners the update gives a material: c at quad[c] x (half width,
+// half height, half width) from each billboard's position.
+std::vector<Ogre::Vector3> Corners(const Ogre::MaterialPtr& material) {
+  const std::vector<float> quad = Quad(material);
+  std::vector<Ogre::Vector3> corners;
+  for (size_t c = 0; c < 4; ++c) corners.emplace_back(quad[c * 4], quad[c * 4 + 1], quad[c * 4 + 2]);
+  return corners;
+}
+
+const Ogre::BillboardOrigin kOrigins[] = {Ogre::BBO_CENTER, Ogre::BBO_BOTTOM_CENTER};
+
+// A material per origin, first taken by a set of that origin: the quad the
+// update writes follows the origin of the set that took the material first.
+Ogre::MaterialPtr MaterialOfOrigin(Ogre::BillboardOrigin origin) {
+  const std::string name = "veg_origin_" + std::to_string(int(origin));
+  Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+  return materials.resourceExists(name, "General") ? materials.getByName(name, "General")
+                                                   : materials.create(name, "General");
+}
+
+// The bounds cull the set while any quad corner shows: every corner lies
+// inside them for either origin of the material's quad (whatever the set's
+// own origin), wherever the camera looks, straight down and up included.
+TEST_F(Billboards, EveryQuadCornerLiesInsideTheMeshBounds) {
+  const Ogre::Vector3 directions[] = {{0, 0, 1},  {1, 0, 0},     {0, -1, 0},       {0, 1, 0},
+                                      {1, -1, 1}, {-1, -3, 0.5f}, {0.3f, 0.9f, -1}, {1e-6f, -1, 0}};
+  const struct {
+    Ogre::Vector3 position;
+    float width, height;
+  } billboards[] = {{{10, 2, -5}, 4, 6}, {{-3, 0, 7}, 1, 2}, {{0, -4, 0}, 3, 0.5f}};
+  for (Ogre::BillboardOrigin origin : kOrigins) {
+    const Ogre::MaterialPtr material = MaterialOfOrigin(origin);
+    auto first = NewSet();
+    first->setBillboardOrigin(origin);
+    first->setMaterial(material->getName());
+    auto set = NewSet();
+    for (const auto& b : billboards) set->createBillboard(b.position, b.width, b.height);
+    set->setMaterial(material->getName());
+    set->build();
+    const Ogre::AxisAlignedBox bounds = set->getMesh()->getBounds();
+    for (const Ogre::Vector3& direction : directions) {
+      StaticBillboardSet::updateCameraQuads(direction.normalisedCopy());
+      const std::vector<Ogre::Vector3> corners = Corners(material);
+      for (const auto& b : billboards)
+        for (size_t c = 0; c < 4; ++c) {
+          const Ogre::Vector3 at = b.position + corners[c] * Ogre::Vector3(b.width / 2, b.height / 2, b.width / 2);
+          EXPECT_TRUE(bounds.contains(at)) << "origin " << origin << ", looking along " << direction << ", corner "
+                                           << c << " " << at << " of the billboard at " << b.position;
+        }
+    }
+  }
+}
+
+// Straight down or up the camera gives no right of its own (the direction
+// crossed with the vertical is zero, and every corner fell to its centre):
+// within a hair of vertical the quads take a fixed horizontal right, and
+// span a full width and a full height as everywhere else.
+TEST_F(Billboards, LookingStraightDownOrUpTheQuadsKeepTheirSize) {
+  const Ogre::Vector3 directions[] = {{0, -1, 0}, {0, 1, 0}, {1e-6f, -1, 0}, {1e-25f, -1, 1e-25f}, {0, -1, 1e-3f}};
+  for (Ogre::BillboardOrigin origin : kOrigins) {
+    const Ogre::MaterialPtr material = MaterialOfOrigin(origin);
+    auto set = NewSet();
+    set->setBillboardOrigin(origin);
+    set->setMaterial(material->getName());
+    for (const Ogre::Vector3& direction : directions) {
+      StaticBillboardSet::updateCameraQuads(direction);
+      const std::vector<Ogre::Vector3> corners = Corners(material);
+      // Corners 0 and 1 are the top left and right, 2 and 3 the bottom ones.
+      const Ogre::Vector3 across = corners[1] - corners[0], down = corners[0] - corners[2];
+      EXPECT_NEAR(across.length(), 2, 1e-5f) << "origin " << origin << ", looking along " << direction;
+      EXPECT_NEAR(down.length(), 2, 1e-5f) << "origin " << origin << ", looking along " << direction;
+      EXPECT_NEAR(across.dotProduct(down), 0, 1e-5f) << "origin " << origin << ", looking along " << direction;
+      EXPECT_EQ(across.y, 0.0f) << "a right off the horizontal would reach past the bounds";
+      EXPECT_EQ(corners[3] - corners[2], across);
+    }
+  }
 }
 
 TEST_F(Billboards, ManyBillboardsTakeWideIndices) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace {
@@ -83,6 +84,27 @@ TEST(TreeLoaderBounds, ReversedOrEndlessBoundsAreRefused) {
   EXPECT_EQ(All(line).size(), 1u);
 }
 
+// A grid of more than 2^22 pages in all would need its lists at the first
+// tree (1,000,001 x 1,000,001 cells: 24 TB): refused at construction, as
+// one of too many pages across is, with the same error.
+TEST(TreeLoaderBounds, AGridOfTooManyPagesInAllIsRefused) {
+  Verdure::PagedVegetation vegetation{nullptr, 16, 60};
+  auto refusal = [&](const TBounds& bounds) -> std::string {
+    try {
+      TreeLoader2D loader(&vegetation, bounds);
+    } catch (const Ogre::InvalidParametersException& e) {
+      return e.getSource() + ": " + e.getDescription();
+    }
+    return "accepted";
+  };
+  const std::string tooWide = refusal(TBounds(0, 0, 16 * 2e6f, 10));
+  ASSERT_NE(tooWide, "accepted");
+  EXPECT_EQ(refusal(TBounds(0, 0, 16e6f, 16e6f)), tooWide);          // 1,000,001 cells a side
+  EXPECT_EQ(refusal(TBounds(0, 0, 2048 * 16, 2047 * 16)), tooWide);  // 2049 x 2048 cells
+  TreeLoader2D fits(&vegetation, TBounds(0, 0, 2047 * 16, 2047 * 16));
+  EXPECT_EQ(fits.getGridSizeX() * fits.getGridSizeZ(), 1 << 22);
+}
+
 TEST_F(Trees, PositionsYawsAndScalesComeBackInTheirSteps) {
   // Records hold the nearest step of position / 65535 of a page, yaw / 255
   // of a turn and scale / 255 of the range above the minimum; yaw and scale
@@ -113,15 +135,19 @@ TEST_F(Trees, PositionsYawsAndScalesComeBackInTheirSteps) {
 
 // A record given back and stored again keeps its steps, so a map saved and
 // read again keeps its grass. Given back, a value often lies a hair under
-// its step (scale step 22 comes back as 0.8627450); cut short, it would
-// fall a step at every save.
+// its step (yaw step 67 comes back as 94.58823 degrees, 66.99999 steps; with
+// a minimum scale of 0.3, scale step 1 as 0.3392157, 0.9999999 steps); cut
+// short, it would fall a step at every save. Every step is stored, each
+// from a quarter step above it.
 TEST_F(Trees, ARecordGivenBackAndStoredAgainKeepsItsSteps) {
+  loader.setMinimumScale(0.3f);
   for (int step = 0; step < 256; ++step)
     loader.addTree(kTuft, Ogre::Vector3(step * 3.9f + 0.123f, 0, 799.9f - step * 3.1f),
-                   Ogre::Degree(float(step) * 360 / 255), float(step) * 10 / 255);
+                   Ogre::Degree((float(step) + 0.25f) * 360 / 255), (float(step) + 0.25f) * 10 / 255 + 0.3f);
   const std::vector<TreeRecord> given = All(loader);
   TreeLoader2D again(&vegetation, TBounds(0, 0, 1000, 800));
   again.setScaleRange(10);
+  again.setMinimumScale(0.3f);
   for (const TreeRecord& tree : given) again.addTree(kTuft, tree.getPosition(), tree.getYaw(), tree.getScale());
   const std::vector<TreeRecord> back = All(again);
   ASSERT_EQ(back.size(), given.size());
@@ -140,6 +166,80 @@ TEST_F(Trees, ValuesNoNumberHoldsAreStoredWithoutFault) {
   EXPECT_EQ(back[0].getPosition().x, 0.0f);     // the near edge
   EXPECT_EQ(back[0].getPosition().z, 800.0f);   // clamped
   EXPECT_EQ(back[0].getYaw().valueDegrees(), 0.0f);
+}
+
+// Bounds off the steps: the nearest step to a tree on a bound may lie past
+// it (x 1000 of bounds 0 .. 1000 came back at 1000.00012, x 5.3 of bounds
+// from 5.3 at 5.299886), and a deletion of the whole bounds then missed it.
+// Trees on and past each edge come back inside, and stored again, the same.
+TEST(TreeLoaderBounds, TreesOnBoundsOffAStepComeBackInsideThem) {
+  Verdure::PagedVegetation vegetation{nullptr, 16, 60};
+  for (const TBounds& bounds : {TBounds(5.3f, 7.6f, 998.5f, 799.9f), TBounds(0, 0, 1000, 800)}) {
+    TreeLoader2D trees(&vegetation, bounds);
+    const float midX = (bounds.left + bounds.right) / 2, midZ = (bounds.top + bounds.bottom) / 2;
+    for (const Ogre::Vector3& at :
+         {Ogre::Vector3(bounds.left, 0, midZ), Ogre::Vector3(bounds.right, 0, midZ), Ogre::Vector3(midX, 0, bounds.top),
+          Ogre::Vector3(midX, 0, bounds.bottom), Ogre::Vector3(bounds.left - 3, 0, bounds.top - 3),
+          Ogre::Vector3(bounds.right + 3, 0, bounds.bottom + 3)})
+      trees.addTree(kTuft, at);
+    const std::vector<TreeRecord> back = All(trees);
+    ASSERT_EQ(back.size(), 6u);
+    TreeLoader2D again(&vegetation, bounds);
+    for (const TreeRecord& tree : back) {
+      const Ogre::Vector3& p = tree.getPosition();
+      EXPECT_TRUE(bounds.left <= p.x && p.x <= bounds.right && bounds.top <= p.z && p.z <= bounds.bottom)
+          << std::setprecision(9) << p << " outside " << bounds.left << " " << bounds.top << " " << bounds.right
+          << " " << bounds.bottom;
+      again.addTree(kTuft, p);
+    }
+    const std::vector<TreeRecord> stored = All(again);
+    ASSERT_EQ(stored.size(), back.size());
+    for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(stored[i].getPosition(), back[i].getPosition()) << i;
+    trees.deleteTrees(bounds);
+    EXPECT_TRUE(All(trees).empty()) << bounds.right;
+  }
+
+  // Bounds narrower than a step hold none: the nearest step stays, less
+  // than a step off, and comes back there when stored again.
+  TreeLoader2D line(&vegetation, TBounds(5, 5, 5, 40));
+  line.addTree(kTuft, Ogre::Vector3(5, 0, 20));
+  const Ogre::Vector3 given = All(line)[0].getPosition();
+  EXPECT_NEAR(given.x, 5, 16.0f / 65535);
+  line.addTree(kTuft, given);
+  EXPECT_EQ(All(line)[1].getPosition(), given);
+}
+
+// Bounds of 100 with pages of 16 hold 7 pages a side, over 0 .. 112: a tree
+// added or deleted reloads the page it lies in (x 72: the page 64 .. 80),
+// not the one a cell of 100 / 7 named (80 .. 96).
+TEST(TreeLoaderPages, OnBoundsThePageSizeDoesNotDivideATreeReloadsItsOwnPage) {
+  Verdure::PagedVegetation vegetation{nullptr, 16, 60};
+  vegetation.setBounds(TBounds(0, 0, 100, 100));
+  Verdure::GeometryPageManager* level = vegetation.addDetailLevel<RecordingPage>(40);
+  TreeLoader2D trees(&vegetation, TBounds(0, 0, 100, 100));
+  vegetation.setPageLoader(&trees);
+  auto lookAt = [&] {
+    bool allowed = true;
+    level->update(0, Ogre::Vector3(72, 0, 40), Ogre::Vector3::ZERO, allowed, nullptr);
+  };
+  auto* own = static_cast<RecordingPage*>(level->getGridPage(4, 2));
+  auto* next = static_cast<RecordingPage*>(level->getGridPage(5, 2));
+  lookAt();
+  ASSERT_TRUE(own->isLoaded() && next->isLoaded());
+
+  trees.addTree(kTuft, Ogre::Vector3(72, 0, 40));
+  EXPECT_FALSE(own->isLoaded());
+  EXPECT_TRUE(next->isLoaded());
+  lookAt();
+  ASSERT_EQ(own->placed.size(), 1u);
+  EXPECT_EQ(own->placed[0].position, All(trees)[0].getPosition());
+  EXPECT_NEAR(own->placed[0].position.x, 72, 1e-3f);
+
+  trees.deleteTrees(Ogre::Vector3(72, 0, 40), 1);
+  EXPECT_FALSE(own->isLoaded());
+  EXPECT_TRUE(next->isLoaded());
+  lookAt();
+  EXPECT_TRUE(own->placed.empty());
 }
 
 class TreesOnPageBounds : public Trees {
@@ -207,6 +307,24 @@ TEST_F(Trees, APageGetsItsTreesPlacedOnTheGround) {
   LookAt(24, 24);
   EXPECT_EQ(page->removals, removals + 1);
   EXPECT_EQ(page->placed.size(), 3u);
+}
+
+float CountedGround(float, float, void* calls) {
+  ++*static_cast<int*>(calls);
+  return 0;
+}
+
+// Deleting compares where the trees lie, not their heights: an editor's
+// terrain lookup ran for every tree of the cells looked at.
+TEST_F(Trees, DeletingTreesAsksNoHeight) {
+  int calls = 0;
+  loader.setHeightFunction(&CountedGround, &calls);
+  for (float x : {10.0f, 14.0f, 20.0f, 30.0f, 60.0f}) loader.addTree(kTuft, Ogre::Vector3(x, 0, 15));
+  loader.deleteTrees(Ogre::Vector3(12, 0, 15), 2.5f);
+  loader.deleteTrees(TBounds(25, 0, 35, 20));
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(All(loader).size(), 2u);
+  EXPECT_EQ(calls, 2);  // the iterator asks once a tree
 }
 
 TEST_F(Trees, IterationYieldsEveryTreeOnceKindByKindCellByCell) {
