@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,9 +246,11 @@ TEST_F(PlayerRecordFiles, KilledSavesLeaveOldOrNewRecord) {
     ASSERT_TRUE(ReadPlayerRecord("p", r)) << "round " << round;
     ASSERT_TRUE(Same(r, a) || Same(r, b)) << "round " << round;
   }
-  const std::regex temporary(R"(\.p\.[A-Za-z0-9]{6})");
-  for (const std::string& name : FilesIn("save"))
-    EXPECT_TRUE(name == "p" || std::regex_match(name, temporary)) << name;
+  const auto temporary = [](const std::string& name) {
+    return name.size() == 9 && name.compare(0, 3, ".p.") == 0 &&
+           std::all_of(name.begin() + 3, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  };
+  for (const std::string& name : FilesIn("save")) EXPECT_TRUE(name == "p" || temporary(name)) << name;
   ASSERT_TRUE(WritePlayerRecord("p", Filled(300)));
   SPlayerRecord r;
   ASSERT_TRUE(ReadPlayerRecord("p", r));
