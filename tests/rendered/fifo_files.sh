@@ -1,19 +1,22 @@
 #!/bin/sh
 # FIFOs where the game keeps its files held it for good: one at "game.cfg"
-# or at "record.xml" before its start screen, one at the old fixed name a
+# or at "record.xml" (or at its cursor or icon file) before its start screen, one at the old fixed name a
 # save went through (".record.xml.tmp", "save/.NAME.tmp") as soon as the
 # player list was written or when the game closed. With FIFOs there the game
 # shows its start screen, makes and saves a player, closes, and leaves every
 # FIFO as it was.
 . "$(dirname "$0")/lib.sh"
 
-rm "$WORK/game.cfg"
-mkfifo "$WORK/game.cfg" "$WORK/record.xml"
+rm "$WORK/game.cfg" "$WORK/cursor.cur" "$WORK/yvek.ico"
+mkfifo "$WORK/game.cfg" "$WORK/record.xml" "$WORK/cursor.cur" "$WORK/yvek.ico"
 start_game
 wait_for_picture
 wait_for_text Ogre.log "record.xml: cannot be read"
+grep -q "icon file yvek.ico not loaded" "$WORK/game.out" || fail "no word of the icon file that cannot be read"
 close_game
-[ -p "$WORK/game.cfg" ] && [ -p "$WORK/record.xml" ] || fail "a FIFO was replaced: $(ls -l "$WORK")"
+for fifo in game.cfg record.xml cursor.cur yvek.ico; do
+  [ -p "$WORK/$fifo" ] || fail "the FIFO $fifo was replaced: $(ls -l "$WORK")"
+done
 
 # No list yet: the game writes one at its start, again when the player is
 # made, and the player's record when it closes.
