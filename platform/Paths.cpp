@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,47 +36,119 @@ bool MakeDirectories(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string TemporaryPathFor(const std::string& path) {
+namespace {
+
+// The folder a path stands in ("." for a bare name) and its last part.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
   const size_t slash = path.rfind('/');
-  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, nameAt) + "." + path.substr(nameAt) + ".tmp";
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& contents) {
-  const std::string temp = TemporaryPathFor(path);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+// The file a write to `path` replaces: the path itself, or the file a
+// symlink there names, so the link stays a link. False, errno set, for a
+// link that names nothing (ENOENT) or loops (ELOOP).
+bool ReplacedFile(const std::string& path, std::string& target) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    target = path;
+    return true;
+  }
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return false;
+  target = real;
+  std::free(real);
+  return true;
+}
+
+// Creates a file that was not there before, for writing, named by a dot,
+// the name, a dot and six random letters, in `folder`; nothing standing
+// there (a symlink, a FIFO, a folder) is opened or followed. Its mode is
+// 0644 less the umask. -1, errno set, on failure.
+int CreateTemporaryFile(const std::string& folder, const std::string& name, std::string& temp) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    std::string suffix;
+    for (unsigned char r : random) suffix += kLetters[r % (sizeof kLetters - 1)];
+    temp = folder + "/." + name + "." + suffix;
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // EEXIST: every name tried was taken
+}
+
+bool WriteAll(int fd, const std::string& contents) {
   size_t done = 0;
   while (done < contents.size()) {
-    ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      break;
+      return false;
     }
     done += static_cast<size_t>(n);
   }
-  bool ok = done == contents.size() && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-  int saved = errno;
-  unlink(temp.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& contents) {
+  std::string target, folder, name;
+  if (!ReplacedFile(path, target)) return false;
+  SplitPath(target, folder, name);
+  struct stat old;
+  const bool replacing = stat(target.c_str(), &old) == 0;
+  if (!replacing && errno != ENOENT) return false;
+  // Opened first, so that a folder that cannot be synced fails the save
+  // before anything changes.
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  std::string temp;
+  const int fd = CreateTemporaryFile(folder, name, temp);
+  bool ok = fd >= 0;
+  if (ok) {
+    ok = (!replacing || fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, contents) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+      const int saved = errno;
+      unlink(temp.c_str());
+      errno = saved;
+    }
+  }
+  // The rename reaches the disk with the folder: a power cut after a save
+  // keeps the new file. A file system that cannot sync a folder (EINVAL)
+  // has nothing more to keep.
+  if (ok && fsync(folderFd) != 0 && errno != EINVAL) ok = false;
+  const int saved = errno;
+  close(folderFd);
   errno = saved;
-  return false;
+  return ok;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents) {
-  // A stream opens a folder and reads it as an empty file; the system's read
-  // says it is none.
   return ReadFileHead(path, SIZE_MAX, contents);
 }
 
 bool ReadFileHead(const std::string& path, size_t limit, std::string& head) {
   head.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking (a FIFO waits for a writer), and read only when
+  // it is a file: a FIFO or a device has no contents of its own to read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ok = false;
+  }
   char chunk[65536];
-  bool ok = true;
-  while (head.size() < limit) {
+  while (ok && head.size() < limit) {
     const ssize_t n = read(fd, chunk, std::min(sizeof chunk, limit - head.size()));
     if (n == 0) break;
     if (n < 0) {

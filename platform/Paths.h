@@ -12,24 +12,28 @@ std::string NativePath(const std::string& gamePath);
 // Creates a folder and its parents; true when it exists afterwards.
 bool MakeDirectories(const std::string& path);
 
-// Writes a whole file through a temporary file in the same folder, flushed to
-// disk and renamed over the target: readers see the old or the new contents,
-// never a mix. The temporary file is removed on failure.
+// Writes a whole file through a new temporary file beside it, flushed to
+// disk and renamed over the target, the folder synced after: readers see
+// the old or the new contents, never a mix, also after a power cut. The
+// temporary file is named by a dot, the file's name, a dot and six random
+// letters ("save/.abc.Xy3kQ9"); it is made anew, so nothing standing under
+// such a name is opened or followed, and no data file of the game (a
+// player's record, "record.xml", "game.cfg") begins with a dot. It takes
+// the target's mode, or 0644 less the umask for a new file. A target that
+// is a symlink stays one: the file it names gets the contents (a link that
+// names nothing or loops fails, ENOENT or ELOOP). False, errno set, on
+// failure, and the temporary file is removed; a process killed mid-write
+// leaves its temporary file, which nothing reads, lists or removes.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
 
-// The temporary file WriteFileAtomically writes a path through: the file's
-// name with a dot before it and ".tmp" after it, beside it ("save/abc" ->
-// "save/.abc.tmp"). Names beginning with a dot are never the game's own
-// data files, so the temporary file stands on nobody's file.
-std::string TemporaryPathFor(const std::string& path);
-
 // Reads a whole file. False, with errno set, when it cannot be opened or
-// read (ENOENT: there is no such file).
+// read (ENOENT: there is no such file; EISDIR: a folder; EINVAL: something
+// else that is no file, such as a FIFO, which is never waited on).
 bool ReadWholeFile(const std::string& path, std::string& contents);
 
 // Reads at most `limit` bytes from the start of a file (all of a shorter
 // one): a file of any size costs no more. False, with errno set, when it
-// cannot be opened or read.
+// cannot be opened or read, as ReadWholeFile.
 bool ReadFileHead(const std::string& path, size_t limit, std::string& head);
 
 // A name to keep a file the game cannot use under, for whoever wants to

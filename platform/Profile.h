@@ -1,6 +1,10 @@
 #pragma once
-// INI-style profile files: "[section]" headers and "key=value" lines.
-// Sections and keys match without regard to letter case.
+// INI-style profile files: "[section]" headers and "key=value" lines, each
+// ended by a carriage return, a line feed or both. Sections and keys match
+// without regard to letter case. A file may begin with a byte-order mark:
+// UTF-8's is skipped; behind a UTF-16 one (either byte order) the text is
+// read in UTF-16, its values given in UTF-8. A write keeps the file's form,
+// its mark and its byte order.
 #include <cstddef>
 #include <string>
 
@@ -16,7 +20,9 @@ constexpr size_t kMaxProfileBytes = size_t(1) << 20;
 enum class ProfileLookup {
   Found,       // the key, its value given
   Missing,     // no file, section or key
-  Unreadable,  // the file is there but cannot be read, or is too large (errno says which)
+  // The file is there but cannot be read, is too large, or is UTF-16 cut
+  // inside a unit (errno says which).
+  Unreadable,
 };
 ProfileLookup FindProfileValue(const std::string& file, const std::string& section, const std::string& key,
                                std::string& value);

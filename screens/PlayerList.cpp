@@ -80,15 +80,21 @@ void PlayerList::LeaveFile() {
 void PlayerList::Load() {
   mLeaveFile = false;
   std::string text;
-  if (!platform::ReadWholeFile(mPath, text)) {
+  // One byte more than a list may hold tells a longer file; the rest is never read.
+  bool read = platform::ReadFileHead(mPath, kMaxPlayerListBytes + 1, text);
+  if (read && text.size() > kMaxPlayerListBytes) {
+    read = false;
+    errno = EFBIG;
+  }
+  if (!read) {
     if (errno == ENOENT) {
       GameLog(mPath + ": not found; starting an empty player list");
       StartEmpty();
       Save();
       return;
     }
-    // There but not readable (its mode, say): written over, its players
-    // would be lost for good; as it stands, the next start may read it.
+    // There but not readable (its mode, a FIFO, its size): written over, its
+    // players would be lost for good; as it stands, the next start may read it.
     GameLog(mPath + ": cannot be read: " + platform::LastErrorText() +
             "; left as it is, and the player list starts empty");
     LeaveFile();

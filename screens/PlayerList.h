@@ -29,6 +29,11 @@ bool PlayerNameTooLong(const std::string& name);
 enum class PlayerNameProblem { None, Empty, StartsWithDigit, StartsWithDashOrDot, BadCharacter, TooLong };
 PlayerNameProblem CheckPlayerName(const std::string& name);
 
+// The most bytes of the player list that are read: far more than any list
+// the game writes (a thousand players take some 30 KiB). A longer file is a
+// list that cannot be read, and is kept as it stands.
+constexpr size_t kMaxPlayerListBytes = size_t(64) << 20;
+
 class PlayerList {
  public:
   explicit PlayerList(const std::string& path = kPlayerListFile);
@@ -36,8 +41,9 @@ class PlayerList {
 
   // Reads the file. A missing file starts an empty list and writes it; so
   // does a file that does not parse, once kept aside (platform::SetAsidePath).
-  // A file that is there but cannot be read, or a damaged one that cannot be
-  // kept aside, is left where it is: the list starts empty and is never
+  // A file that is there but cannot be read (no file, such as a FIFO, or
+  // longer than kMaxPlayerListBytes), or a damaged one that cannot be kept
+  // aside, is left where it is: the list starts empty and is never
   // written over it. A root without "player", or whose "player" fails
   // CheckPlayerName, has no current player. Each case is logged.
   void Load();

@@ -1,7 +1,6 @@
 #include "game/DataFiles.h"
 #include "game/GAPAK/PakArchive.h"
 #include "game/GAPAK/PakWriter.h"
-#include "platform/Paths.h"
 #include "tests/support/HeadlessEngine.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempDir.h"
@@ -267,7 +266,7 @@ TEST_F(PakFixture, AFailedPackLeavesThePakThatWasThere) {
   EXPECT_FALSE(PackFolder(dir.file("data"), path, error));
   EXPECT_NE(error.find("must have 1 to 63 bytes"), std::string::npos) << error;
   EXPECT_EQ(ReadFileOrEmpty(path), before);
-  EXPECT_FALSE(std::filesystem::exists(platform::TemporaryPathFor(path)));
+  EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"data", std::filesystem::path(path).filename().string()}));
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "game/PlayerRecord.h"
-#include "platform/Paths.h"
+#include "tests/support/EndsWithin.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,14 +200,22 @@ TEST_F(PlayerRecordFiles, NamesThatLeaveTheSaveFolderAreRefused) {
 TEST_F(PlayerRecordFiles, FailedSaveIsReportedAndKeepsTheOldFile) {
   const SPlayerRecord old = Filled(1);
   ASSERT_TRUE(WritePlayerRecord("bob", old));
-  // The new record cannot be written: a folder stands where it would go first.
-  std::filesystem::create_directories(platform::TemporaryPathFor("save/bob") + "/in");
+  // The new record cannot be written whole: the file size limit stops it
+  // part way (in a process of its own, which the limit binds).
   LogLines log;
-  EXPECT_FALSE(WritePlayerRecord("bob", Filled(2)));
-  EXPECT_TRUE(log.Has({"Player record not saved: cannot write"})) << log.All();
+  const std::optional<int> failed = EndsWithin(kHangBound, [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+    return (WritePlayerRecord("bob", Filled(2)) ? 1 : 0) |
+           (log.Has({"Player record not saved: cannot write ./save/bob: File too large"}) ? 0 : 2);
+  });
+  ASSERT_TRUE(failed) << "the save did not end within " << kHangBound.count() << " s";
+  EXPECT_EQ(*failed, 0) << "bit 1: the save succeeded; bit 2: it was not reported";
   SPlayerRecord kept;
   ASSERT_TRUE(ReadPlayerRecord("bob", kept));
   EXPECT_TRUE(Same(kept, old));
+  EXPECT_EQ(FilesIn("save"), std::vector<std::string>{"bob"});
 
   // No save folder can be made: reported too.
   std::filesystem::remove_all("save");
@@ -215,7 +225,10 @@ TEST_F(PlayerRecordFiles, FailedSaveIsReportedAndKeepsTheOldFile) {
   EXPECT_TRUE(log.Has({"cannot create folder"})) << log.All();
 }
 
-// A process killed at any point while saving leaves the old or the new record.
+// A process killed at any point while saving leaves the old or the new
+// record, and may leave the temporary file it was writing: a hidden
+// ".p.XXXXXX" that is no player's file, never read, and never taken again
+// (each save makes a new one), so the player's saves go on.
 TEST_F(PlayerRecordFiles, KilledSavesLeaveOldOrNewRecord) {
   const SPlayerRecord a = Filled(100), b = Filled(200);
   ASSERT_TRUE(WritePlayerRecord("p", a));
@@ -233,6 +246,15 @@ TEST_F(PlayerRecordFiles, KilledSavesLeaveOldOrNewRecord) {
     ASSERT_TRUE(ReadPlayerRecord("p", r)) << "round " << round;
     ASSERT_TRUE(Same(r, a) || Same(r, b)) << "round " << round;
   }
+  const auto temporary = [](const std::string& name) {
+    return name.size() == 9 && name.compare(0, 3, ".p.") == 0 &&
+           std::all_of(name.begin() + 3, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  };
+  for (const std::string& name : FilesIn("save")) EXPECT_TRUE(name == "p" || temporary(name)) << name;
+  ASSERT_TRUE(WritePlayerRecord("p", Filled(300)));
+  SPlayerRecord r;
+  ASSERT_TRUE(ReadPlayerRecord("p", r));
+  EXPECT_TRUE(Same(r, Filled(300)));
 }
 
 }  // namespace

@@ -115,6 +115,55 @@ TEST(Profile, AByteOrderMarkIsSkippedAndKept) {
   EXPECT_EQ(ReadFileOrEmpty(file), "\xEF\xBB\xBF[system]\r\nfull=1\r\nvol=37\r\n");
 }
 
+// Lines that ended at a carriage return alone were one line: every key read
+// its default. Lines end at CR, LF or CRLF, mixed in one file too.
+TEST(Profile, LinesEndAtCarriageReturnsLineFeedsOrBoth) {
+  TempDir dir;
+  const std::string file = dir.write("game.cfg", "[other]\rvol=1\n[system]\r\nvol=37\rfull=1");
+  EXPECT_EQ(platform::GetProfileInt(file, "system", "vol", 50), 37);
+  EXPECT_EQ(platform::GetProfileInt(file, "system", "full", 0), 1);
+  EXPECT_EQ(platform::GetProfileInt(file, "other", "vol", 0), 1);
+  ASSERT_TRUE(platform::WriteProfileString(file, "system", "level", "2"));
+  EXPECT_EQ(ReadFileOrEmpty(file), "[other]\r\nvol=1\r\n[system]\r\nvol=37\r\nfull=1\r\nlevel=2\r\n");
+}
+
+// A text in UTF-16 units with its byte-order mark, in either byte order.
+std::string Utf16File(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+// A UTF-16 file was read as bytes: every key read its default, and the
+// first setting saved put ASCII after its UTF-16 text. It is read as its
+// text and written back in UTF-16 in its byte order with its mark, every
+// unit kept (a pair, and a surrogate without its pair). One cut inside a
+// unit cannot be written back whole: it is not read, and left as it is.
+TEST(Profile, AUtf16FileIsReadAndWrittenBackInItsOwnForm) {
+  const std::u16string before = u"[system]\r\nvol=37\r\n; \u97F3\u91CF \U0001F600 \xD800!\r\n\u97F3=5";
+  for (const bool bigEndian : {false, true}) {
+    TempDir dir;
+    const std::string file = dir.write("game.cfg", Utf16File(before, bigEndian));
+    EXPECT_EQ(platform::GetProfileInt(file, "system", "vol", 50), 37) << bigEndian;
+    EXPECT_EQ(platform::GetProfileString(file, "System", u8"音", ""), "5") << bigEndian;
+    ASSERT_TRUE(platform::WriteProfileString(file, "system", "full", "1"));
+    EXPECT_EQ(ReadFileOrEmpty(file), Utf16File(before + u"\r\nfull=1\r\n", bigEndian)) << bigEndian;
+    EXPECT_EQ(platform::GetProfileInt(file, "system", "full", 0), 1) << bigEndian;
+
+    const std::string cut = Utf16File(before, bigEndian) + "x";
+    dir.write("game.cfg", cut);
+    std::string value;
+    EXPECT_EQ(platform::FindProfileValue(file, "system", "vol", value), platform::ProfileLookup::Unreadable);
+    EXPECT_EQ(errno, EILSEQ);
+    EXPECT_FALSE(platform::WriteProfileString(file, "system", "full", "0"));
+    EXPECT_EQ(ReadFileOrEmpty(file), cut);
+  }
+}
+
 TEST(Profile, WriteIntoMissingFolderFails) {
   TempDir dir;
   EXPECT_FALSE(platform::WriteProfileString(dir.file("no/such/game.cfg"), "system", "vol", "1"));

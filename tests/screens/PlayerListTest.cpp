@@ -1,5 +1,7 @@
 #include "game/PlayerRecord.h"
+#include "platform/Paths.h"
 #include "screens/PlayerList.h"
+#include "tests/support/EndsWithin.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TempDir.h"
 
@@ -9,6 +11,7 @@
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <tinyxml.h>
 #include <unistd.h>
@@ -322,6 +325,67 @@ TEST(PlayerName, OnlyNamesThatKeepTheFileReadable) {
       {"张三张三张三张三张三张三张三张三张", PlayerNameProblem::TooLong},
   };
   for (const Case& c : cases) EXPECT_EQ(CheckPlayerName(c.name), c.problem) << c.name;
+}
+
+// A FIFO at the list's place held the game before its start screen for
+// good, and one left at the old fixed temporary name ".record.xml.tmp" hung
+// every save of the list (a folder there failed them: players made were gone
+// at the next start). The list at a FIFO cannot be read: it is kept and the
+// reason logged; what stands beside the list stops no save.
+TEST_F(PlayerListFile, AFifoWhereTheListIsOrWasWrittenHangsNothing) {
+  LogLines log;
+  ASSERT_EQ(mkfifo("record.xml", 0644), 0);
+  const std::optional<int> loaded = EndsWithin(kHangBound, [&] {
+    PlayerList list;
+    list.Load();
+    const int empty = list.Names().empty() && list.Current().empty() ? 0 : 1;
+    const int said = log.Has("record.xml: cannot be read: Invalid argument; left as it is") ? 0 : 2;
+    list.Add("abc");
+    return empty | said;
+  });
+  ASSERT_TRUE(loaded) << "the list at a FIFO was not loaded within " << kHangBound.count() << " s";
+  EXPECT_EQ(*loaded, 0) << "bit 1: the list is not empty; bit 2: the log does not say why";
+  EXPECT_EQ(fs::status("record.xml").type(), fs::file_type::fifo);
+  fs::remove("record.xml");
+
+  for (const char* left : {"a FIFO", "a folder"}) {
+    dir.write("record.xml", "<record player=\"\"/>");
+    if (left == std::string("a FIFO"))
+      ASSERT_EQ(mkfifo(".record.xml.tmp", 0644), 0);
+    else
+      dir.write(".record.xml.tmp/in", "");
+    const std::optional<int> saved = EndsWithin(kHangBound, [] {
+      PlayerList list;
+      list.Load();
+      return list.Add("abc") ? 0 : 1;
+    });
+    ASSERT_TRUE(saved) << left << ": a player was not made within " << kHangBound.count() << " s";
+    EXPECT_EQ(*saved, 0) << left;
+    EXPECT_EQ(OnDisk(), (std::pair<std::string, std::vector<std::string>>{"abc", {"abc"}})) << left;
+    fs::remove_all(".record.xml.tmp");
+  }
+}
+
+// A list of a gigabyte was read whole at the start. One longer than any the
+// game writes is a list that cannot be read: not read on, and kept as it
+// stands, also when players are made.
+TEST_F(PlayerListFile, AListLongerThanAnyTheGameWritesIsKeptUnread) {
+  const std::string players = "<record player=\"first\"><first/></record>";
+  dir.write("record.xml", players);
+  const uint64_t size = 2 * uint64_t(kMaxPlayerListBytes);
+  fs::resize_file("record.xml", size);  // sparse beyond the players
+  LogLines log;
+  const uint64_t before = BytesReadSoFar();
+  PlayerList list;
+  list.Load();
+  EXPECT_LE(BytesReadSoFar() - before, kMaxPlayerListBytes + 65536);
+  EXPECT_TRUE(log.Has("record.xml: cannot be read: File too large; left as it is")) << log.All();
+  EXPECT_TRUE(list.Names().empty());
+  list.Add("abc");
+  EXPECT_EQ(fs::file_size("record.xml"), size);
+  std::string head;
+  ASSERT_TRUE(platform::ReadFileHead("record.xml", players.size(), head));
+  EXPECT_EQ(head, players);
 }
 
 TEST_F(PlayerListFile, EveryAllowedNameSurvivesTheFile) {

@@ -2,6 +2,7 @@
 // A fresh temporary folder that a test works in; removed afterwards.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TempDir {
  public:
@@ -28,6 +29,9 @@ class ScopedWorkingDir {
 };
 
 std::string ReadFileOrEmpty(const std::string& path);
+
+// The names in a folder, sorted: what a write left beside its file.
+std::vector<std::string> FilesIn(const std::string& folder);
 
 // The bytes this process has read from files so far (the kernel's count), to
 // show that a reader stopped early in a large file.
