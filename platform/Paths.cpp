@@ -104,10 +104,6 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   struct stat old;
   const bool replacing = stat(target.c_str(), &old) == 0;
   if (!replacing && errno != ENOENT) return false;
-  // Opened first, so that a folder that cannot be synced fails the save
-  // before anything changes.
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0) return false;
   std::string temp;
   const int fd = CreateTemporaryFile(folder, name, temp);
   bool ok = fd >= 0;
@@ -122,12 +118,16 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
     }
   }
   // The rename reaches the disk with the folder: a power cut after a save
-  // keeps the new file. A file system that cannot sync a folder (EINVAL)
-  // has nothing more to keep.
-  if (ok && fsync(folderFd) != 0 && errno != EINVAL) ok = false;
-  const int saved = errno;
-  close(folderFd);
-  errno = saved;
+  // keeps the new file. The new file is in place whatever comes of it, so a
+  // folder that cannot be opened or synced does not make the save a failure
+  // (the caller would take the old file for kept).
+  if (ok) {
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+      fsync(folderFd);
+      close(folderFd);
+    }
+  }
   return ok;
 }
 
