@@ -82,6 +82,8 @@ bool CGAUnitManager::IsPlaceBlocked(CGAUnit* unit) {
   GetUnitsAround(mNearby, cell.first, cell.second, 2);
   for (CGAUnit* other : mNearby) {
     if (other == unit || other->GetInt(kSlotHp) <= 0) continue;
+    // Departs from counting every same-side unit with hit points: a preview given up (fading out) blocks no one.
+    if (*other->GetType() == kUnitPreview && other->IsFading()) continue;
     if (other->GetInt(kSlotSide) != unit->GetInt(kSlotSide) && *other->GetType() != kUnitPassive) continue;
     // Radii-padded boxes that overlap or miss by less than one world unit.
     const Ogre::Vector3& o = other->GetPosition();

@@ -208,6 +208,11 @@ void HeadlessGame::ClickGround(float x, float z) {
   if (ScreenPoint(x, z, &px, &py)) ClickAt(px, py);
 }
 
+void HeadlessGame::RightClick() {
+  Context().injectMouseButtonDown(CEGUI::RightButton);
+  Context().injectMouseButtonUp(CEGUI::RightButton);
+}
+
 bool HeadlessGame::Place(const std::string& type, float x, float z) {
   // Aimed at the middle of the grid cell, as a player aims.
   x = CellMiddle(x);
@@ -216,8 +221,7 @@ bool HeadlessGame::Place(const std::string& type, float x, float z) {
   if (!ScreenPoint(x, z, &px, &py) || !TakeUnit(type)) return false;  // out of view, cooling down, too dear
   ClickAt(px, py);
   if (Screen().GetHeldUnit()) {  // not placeable there: the player gives up
-    Context().injectMouseButtonDown(CEGUI::RightButton);
-    Context().injectMouseButtonUp(CEGUI::RightButton);
+    RightClick();
     return false;
   }
   for (CGAUnit* unit : mUnits->GetUnits())

@@ -50,6 +50,8 @@ class HeadlessGame {
   bool PointAt(float x, float z);
   // A left click on the ground at (x, z) (pick-ups are collected so).
   void ClickGround(float x, float z);
+  // A right click where the mouse is: the hand gives up what it holds.
+  void RightClick();
   // The window pixel (800 x 600) that shows ground (x, z).
   bool ScreenPoint(float x, float z, float* px, float* py) const;
 

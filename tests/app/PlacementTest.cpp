@@ -80,4 +80,40 @@ TEST_F(OneUnitToACell, APreviewMovedOntoAUnitFromAfarTurnsRedAtOnce) {
   EXPECT_EQ(preview->GetColour(), kMayNotPlaceTint);
 }
 
+// A preview given up fades out where it stood for a moment. Counted among
+// the player's units there, it kept its cell from the next preview: a quick
+// player's click on that cell was refused and cost nothing, and the new
+// preview stayed red until the mouse moved.
+TEST_F(OneUnitToACell, ACellWhosePreviewWasGivenUpTakesTheNextClick) {
+  struct Case {
+    const char* what;
+    const char* first;
+    bool rightClick;  // the first preview given up by a right click
+    const char* then;
+    float z;
+  };
+  const Case cases[] = {
+      {"the other icon", "swordsman", false, "farmer", 43},
+      {"a right click, then the same icon", "swordsman", true, "swordsman", 47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(game.TakeUnit(c.first));
+    ASSERT_TRUE(game.PointAt(39, c.z));
+    game.Frame(kUpdateMs);  // the preview hovers the cell for a frame
+    if (c.rightClick) {
+      game.RightClick();
+      ASSERT_EQ(game.Screen().GetHeldUnit(), nullptr);
+    }
+    ASSERT_TRUE(game.TakeUnit(c.then));
+    ASSERT_TRUE(game.PointAt(39, c.z));  // back from the bar, before the next frame
+    EXPECT_EQ(game.Screen().GetHeldUnit()->GetColour(), kMayPlaceTint);
+    const int silver = LevelSilver;
+    game.ClickGround(39, c.z);
+    EXPECT_EQ(game.Screen().GetHeldUnit(), nullptr) << "the click did not place the unit held";
+    EXPECT_EQ(PlayersUnitsIn(39, c.z), 1);
+    EXPECT_EQ(LevelSilver, silver - game.Units().GetUnitTemplate(c.then)->price);
+  }
+}
+
 }  // namespace

@@ -364,10 +364,13 @@ start_level() {
 # pattern such as [a-z_]* counts any type) and SLOT its slot in the bar (0 by
 # default, the first type chosen). THEN_SLOT, when set, is another slot
 # clicked at once after, with the same point again: a quick player's burst.
+# GIVE_UP, when set, makes it a burst of a preview given up: SLOT's preview
+# is held over the point a moment, not clicked, before THEN_SLOT's icon.
 LEVEL=0
 UNIT=swordsman
 SLOT=0
 THEN_SLOT=
+GIVE_UP=
 
 # The window row of the middle of each lane in the start view.
 row_y() {
@@ -398,15 +401,30 @@ placed_more() {
   [ "$(placed_in "$1")" -gt "$2" ]
 }
 
+# xdotool's words for a click on bar slot SLOT's icon: icon SLOT.
+icon() {
+  echo "mousemove --window $WID $((174 + 75 * $1)) 39 click 1"
+}
+
 # xdotool's words for a click on bar slot SLOT's icon, then one at window
 # point X Y: icon_and_point SLOT X Y.
 icon_and_point() {
-  echo "mousemove --window $WID $((174 + 75 * $1)) 39 click 1 mousemove --window $WID $2 $3 click 1"
+  echo "$(icon "$1") mousemove --window $WID $2 $3 click 1"
+}
+
+# xdotool's words for one go of SLOT's icon (THEN_SLOT, GIVE_UP) at window
+# point X Y: burst_at X Y.
+burst_at() {
+  words="$(icon "$SLOT") mousemove --window $WID $1 $2"
+  if [ -n "$GIVE_UP" ]; then words="$words sleep 0.2"; else words="$words click 1"; fi
+  [ -z "$THEN_SLOT" ] || words="$words $(icon_and_point "$THEN_SLOT" "$1" "$2")"
+  echo "$words"
 }
 
 # Puts a unit of type UNIT into lane Z at window column X (240 is world x 37,
 # 300 is 39): the bar icon, the point, a click (then THEN_SLOT's icon and the
-# same point), in one go, as real clicks (XTEST, the window focused). Clicks
+# same point; held there a moment instead of the first click with GIVE_UP),
+# in one go, as real clicks (XTEST, the window focused). Clicks
 # while the icon cools down do nothing, so it tries again until the game logs
 # the placement or the level is won, every other time at column X2 when given
 # (a unit may stand at X by then); for up to 90 s.
@@ -418,9 +436,7 @@ place() {
   while [ "$(date +%s)" -lt "$until_placed" ]; do
     in_time "placing a $UNIT in lane $2"
     focus_game
-    clicks=$(icon_and_point "$SLOT" "$column" "$y")
-    [ -z "$THEN_SLOT" ] || clicks="$clicks $(icon_and_point "$THEN_SLOT" "$column" "$y")"
-    x xdotool $clicks
+    x xdotool $(burst_at "$column" "$y")
     wait_until 1 placed_more "$2" "$before" && return 0
     log_holds "Level $LEVEL lost" && fail "lost while placing a $UNIT in lane $2"
     log_holds "Level $LEVEL won" && return 0

@@ -3,9 +3,11 @@
 # window manager (openbox), in the first level cut down to one goblin that
 # stands: a bar icon, a cell, the other icon and the same cell, in one go, in
 # three lanes. Each of those cells holds one unit: the second type is refused
-# where the first stands. A unit placed in a fourth lane afterwards shows that
-# the game took every click of the bursts. The picture stays in the build
-# folder (rendered-burst-*.png).
+# where the first stands. A preview held over a cell a moment and given up
+# for the other icon leaves the cell to the click that follows at once. A
+# unit placed in a further lane afterwards shows that the game took every
+# click of the bursts. The picture stays in the build folder
+# (rendered-burst-*.png).
 . "$(dirname "$0")/lib.sh"
 
 SHOTS=burst
@@ -36,15 +38,20 @@ burst() {
   UNIT='[a-z_]*' SLOT=$2 THEN_SLOT=$3 place "$(column_x "$X" "$1")" "$1"
 }
 
+# While both icons are ready: the farmer takes the cell that the
+# swordsman's preview was given up on.
+UNIT=farmer SLOT=0 THEN_SLOT=1 GIVE_UP=1 place "$(column_x "$X" 47)" 47
 # The first type of each burst is placed (a burst goes again while its icon
 # cools down), the second refused, or ignored while its own icon cools down.
 burst 43 0 1
 burst 45 1 0
 burst 51 0 1
 # The clicks go in in order: once this unit is logged, every burst was taken.
-place 240 53
+# Of either type: the second type's preview, refused in the last burst, may
+# still be held while the first type's icon cools down.
+UNIT='[a-z_]*' place 240 53
 shot placed
-for lane in 43 45 51; do
+for lane in 43 45 47 51; do
   [ "$(placed_in_cell "$lane")" = 1 ] ||
     fail "the cell at $X, $lane holds $(placed_in_cell "$lane") units: $(log_since | grep "Placed .* at $X, $lane\$" | tr '\n' ' ')"
 done

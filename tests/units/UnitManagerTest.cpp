@@ -70,6 +70,32 @@ TEST_F(UnitManagerTest, AUnitPutSomewhereIsFiledThereAtOnce) {
   EXPECT_EQ(CellUnits(manager, 15, 5), Units{preview});
 }
 
+// A preview given up fades out where it stood for a moment; counted among
+// its side's units there, it kept the next preview off its cell. Only the
+// preview given up is left out: a unit of the side that fades out (removed
+// by the player) still holds its cell until it is gone.
+TEST_F(UnitManagerTest, APreviewGivenUpStandsInNoOnesWay) {
+  struct Case {
+    const char* what;
+    int type;
+    bool fading;
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"a preview given up", kUnitPreview, true, false},
+      {"a preview still held", kUnitPreview, false, true},
+      {"a unit of the side fading out", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager.ClearUnits();
+    CGAUnit* other = Make(10, 10, 1, c.type);
+    if (c.fading) other->SetFadeOut(true, 100);
+    CGAUnit* preview = Make(10, 10, 1, kUnitPreview);
+    EXPECT_EQ(manager.IsPlaceBlocked(preview), c.blocked);
+  }
+}
+
 TEST_F(UnitManagerTest, AreaQueriesAppendInCellOrderAndStayOnTheGrid) {
   CGAUnit* a = Make(1, 1);
   CGAUnit* b = Make(1, 511);
