@@ -22,6 +22,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSceneQuery.h>
+#include <OgreSubEntity.h>
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
 
