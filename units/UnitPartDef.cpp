@@ -4,6 +4,7 @@
 #include "game/ResourcePreloader.h"
 
 #include <OgreMaterialManager.h>
+#include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgrePass.h>
 #include <OgreSkeletonManager.h>

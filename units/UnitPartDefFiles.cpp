@@ -6,6 +6,7 @@
 #include "units/UnitPartDef.h"
 
 #include <OgreException.h>
+#include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSubMesh.h>

@@ -10,6 +10,8 @@
 #include "units/UnitManager.h"
 #include "units/UnitModelBase.h"
 
+#include <OgreCamera.h>
+
 #include <algorithm>
 
 namespace {

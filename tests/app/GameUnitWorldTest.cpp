@@ -5,6 +5,9 @@
 // destroyed first (the game's shutdown ends effects before units).
 #include "GameWorldFixture.h"
 #include "screens/LevelState.h"
+#include "units/Unit.h"
+
+#include <OgreSceneManager.h>
 
 namespace {
 

@@ -23,6 +23,7 @@
 
 #include <OgreDataStream.h>
 #include <OgreEntity.h>
+#include <OgreSceneNode.h>
 #include <tinyxml.h>
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "tests/units/FakeUnitWorld.h"
 #include "game/app/GameMapWorld.h"
 #include "game/app/GameUnitWorld.h"
+#include "units/Unit.h"
 #include "tests/support/TempDir.h"
 
 #include <Ogre.h>

@@ -10,6 +10,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <OgreDataStream.h>
+#include <OgreColourValue.h>
 #include <OgreImage.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
