@@ -135,20 +135,32 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
   return ReadFileHead(path, SIZE_MAX, contents);
 }
 
+int OpenFileToRead(const std::string& path, uint64_t& size) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) != 0)
+    error = errno;
+  else if (!S_ISREG(st.st_mode))
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (error) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
 bool ReadFileHead(const std::string& path, size_t limit, std::string& head) {
   head.clear();
-  // Opened without blocking (a FIFO waits for a writer), and read only when
-  // it is a file: a FIFO or a device has no contents of its own to read.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  uint64_t size = 0;
+  const int fd = OpenFileToRead(path, size);
   if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ok = false;
-  }
+  bool ok = true;
   char chunk[65536];
-  while (ok && head.size() < limit) {
+  while (head.size() < limit) {
     const ssize_t n = read(fd, chunk, std::min(sizeof chunk, limit - head.size()));
     if (n == 0) break;
     if (n < 0) {

@@ -2,6 +2,7 @@
 // File paths. The game names its files the desktop way (".\save\name"); here
 // they are relative to the game's data folder, which is the working directory.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,12 @@ bool MakeDirectories(const std::string& path);
 // failure, and the temporary file is removed; a process killed mid-write
 // leaves its temporary file, which nothing reads, lists or removes.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
+
+// Opens a file to read, without blocking, and only when it is a regular
+// file: a FIFO would wait for a writer, and a folder or a device has no
+// contents of its own. Its descriptor, with its size in `size`; -1, errno
+// set, otherwise (EISDIR: a folder; EINVAL: something else that is no file).
+int OpenFileToRead(const std::string& path, uint64_t& size);
 
 // Reads a whole file. False, with errno set, when it cannot be opened or
 // read (ENOENT: there is no such file; EISDIR: a folder; EINVAL: something

@@ -6,10 +6,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -103,25 +101,18 @@ bool ReadExactly(int fd, char* out, size_t size, std::string& error) {
 // Adds a file as the entry `name`: refused by its size before a byte is read,
 // and whole or not at all.
 bool AppendFile(std::string& pak, const fs::path& file, const std::string& name, std::string& error) {
-  // Without blocking, so that a file swapped for a pipe since the listing is
-  // refused below instead of waited on.
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A file swapped for a pipe since the listing is refused, not waited on.
+  uint64_t size = 0;
+  const int fd = platform::OpenFileToRead(file.string(), size);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
     return false;
   }
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0;
-  if (!ok) error = std::strerror(errno);
-  if (ok && !S_ISREG(st.st_mode)) {
-    ok = false;
-    error = "it is not a regular file";
-  }
-  ok = ok && AppendHeader(pak, name, static_cast<uint64_t>(st.st_size), error);
+  bool ok = AppendHeader(pak, name, size, error);
   if (ok) {
     const size_t start = pak.size();
-    pak.resize(start + static_cast<size_t>(st.st_size));
-    ok = ReadExactly(fd, &pak[start], static_cast<size_t>(st.st_size), error);
+    pak.resize(start + static_cast<size_t>(size));
+    ok = ReadExactly(fd, &pak[start], static_cast<size_t>(size), error);
   }
   close(fd);
   return ok;

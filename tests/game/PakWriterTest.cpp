@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -86,12 +85,6 @@ std::vector<std::pair<std::string, std::string>> Entries(const std::string& pak)
   return entries;
 }
 
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // A folder to pack, beside a pak packed before.
 struct PakWriterTest : ::testing::Test {
   void SetUp() override {
@@ -105,7 +98,7 @@ struct PakWriterTest : ::testing::Test {
     EXPECT_NE(error.find(file), std::string::npos) << error;
     EXPECT_NE(error.find(reason), std::string::npos) << error;
     EXPECT_TRUE(ReadFileOrEmpty(pak) == oldPak) << "the old pak was written over";
-    EXPECT_EQ(Names(dir.file("out")), std::set<std::string>{"out.pak"});
+    EXPECT_EQ(FilesIn(dir.file("out")), std::vector<std::string>{"out.pak"});
   }
 
   // A file of `size` bytes that takes no room on disk.

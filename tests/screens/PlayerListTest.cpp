@@ -183,13 +183,12 @@ TEST_F(PlayerListFile, AListThatCannotBeReadNorKeptIsNeverWrittenOver) {
        },
        "record.xml: damaged, and cannot be kept aside: too many kept already; left as it is"},
   };
-  const auto filesHere = [] { return std::distance(fs::directory_iterator("."), fs::directory_iterator()); };
   // Another user may write in the folder, and so write over the list.
   fs::permissions(dir.path(), fs::perms::all);
   for (const Case& c : cases) {
     dir.write(c.holding, c.contents);
     c.make();
-    const auto files = filesHere();
+    const std::vector<std::string> files = FilesIn(".");
     LogLines log;
     // Bits of the exit code: 1, the list is not empty; 2, the log does not say why.
     const int failed = InAnotherUsersProcess([&] {
@@ -203,7 +202,7 @@ TEST_F(PlayerListFile, AListThatCannotBeReadNorKeptIsNeverWrittenOver) {
     EXPECT_EQ(failed, 0) << c.what;
     fs::permissions("record.xml", fs::perms::owner_read, fs::perm_options::add);
     EXPECT_EQ(ReadFileOrEmpty(c.holding), c.contents) << c.what;
-    EXPECT_EQ(filesHere(), files) << c.what;
+    EXPECT_EQ(FilesIn("."), files) << c.what;
     std::vector<fs::path> made(fs::directory_iterator("."), fs::directory_iterator());
     for (const fs::path& path : made) fs::remove_all(path);
   }

@@ -17,8 +17,8 @@ Ogre::Root& HeadlessEngine();
 // The engine with the OpenGL render system instead, for tests that need
 // real textures or compiled programs: created once with a small hidden
 // window (logging to logName in the build folder only) and returned; null
-// without an X display (the test run's own X server). A process uses this or HeadlessEngine,
-// never both.
+// without an X display (the test run's own X server). A process uses this
+// or HeadlessEngine, never both.
 Ogre::RenderWindow* OpenGLEngine(const char* logName);
 
 // Starts the engine's worker and its background resource queue once, as
