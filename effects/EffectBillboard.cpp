@@ -1,5 +1,6 @@
 #include "effects/EffectBillboard.h"
 
+#include "effects/EffectLimits.h"
 #include "effects/EffectManager.h"
 
 #include <OgreBillboard.h>
@@ -28,8 +29,9 @@ void CGAEffectBillboard::Create(int queueOffset) {
 
 Ogre::Billboard* CGAEffectBillboard::AddBillboard(const Ogre::Vector2& size, const Ogre::Vector3& position,
                                                   const Ogre::ColourValue& colour, uint16_t textureIndex) {
+  // Drawn in the record's colour clamped into 0..1, not as it is: the packed bytes would wrap it.
   // Never null: the set grows its pool past the size it was made with.
-  Ogre::Billboard* billboard = mSet->createBillboard(position, colour);
+  Ogre::Billboard* billboard = mSet->createBillboard(position, VertexColour(colour));
   billboard->setDimensions(size.x, size.y);
   // The engine reads the cell unchecked: one the set lacks would read past it.
   billboard->setTexcoordIndex(textureIndex < mSet->getTextureCoords().size() ? textureIndex : 0);

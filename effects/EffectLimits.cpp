@@ -42,3 +42,9 @@ Ogre::Vector3 Bounded(const Ogre::Vector3& value, float limit, const TextPlace& 
 bool IsFinite(const Ogre::Vector3& value) {
   return std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z);
 }
+
+Ogre::ColourValue VertexColour(const Ogre::ColourValue& colour) {
+  // A NaN fails every comparison, and so takes the 0 of the first.
+  auto unit = [](float channel) { return channel > 0.0f ? std::min(channel, 1.0f) : 0.0f; };
+  return Ogre::ColourValue(unit(colour.r), unit(colour.g), unit(colour.b), unit(colour.a));
+}

@@ -6,6 +6,7 @@
 // They are far beyond anything an effect shows.
 #include "game/Parse.h"
 
+#include <OgreColourValue.h>
 #include <OgreVector.h>
 
 // Positions, offsets, heights and animation key values, in world units.
@@ -23,3 +24,8 @@ float Bounded(float value, float limit, const TextPlace& place = TextPlace());
 Ogre::Vector3 Bounded(const Ogre::Vector3& value, float limit, const TextPlace& place = TextPlace());
 
 bool IsFinite(const Ogre::Vector3& value);
+
+// The colour with each channel within 0..1 (0 for a NaN): what a vertex
+// colour can hold. The engine packs a channel into a byte by a cast that
+// wraps, so 1.5 would be drawn as 0x7e and -0.5 as 0x81.
+Ogre::ColourValue VertexColour(const Ogre::ColourValue& colour);

@@ -142,7 +142,8 @@ void CGAEffectParticleEX::DrawBillboards(Ogre::RenderQueue* queue) {
     billboard.mPosition = record.position;
     if (ownDirection) billboard.mDirection = record.velocity.normalisedCopy();
     billboard.setRotation(Ogre::Degree(AccumulateRotation(i).x));
-    billboard.mColour = record.colour;
+    // Drawn in the record's colour clamped into 0..1, not as it is: the packed bytes would wrap it.
+    billboard.mColour = VertexColour(record.colour);
     billboard.setDimensions(record.size.x, record.size.y);
     mBillboards->injectBillboard(billboard);
   }

@@ -113,7 +113,8 @@ bool CGAEffectRibbon::RebuildStrip() {
       const bool fades = mStyle == 1 || mStyle == 3;
       a = narrows ? s.centre + (s.edge1 - s.centre) * f : s.edge1;
       b = narrows ? s.centre + (s.edge2 - s.centre) * f : s.edge2;
-      c = fades ? mColour * f : mColour;
+      // Drawn in the record's colour clamped into 0..1, not as it is: the packed bytes would wrap it.
+      c = VertexColour(fades ? mColour * f : mColour);
     }
     mBounds.merge(a);
     mBounds.merge(b);

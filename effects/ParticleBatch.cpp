@@ -1,5 +1,6 @@
 #include "effects/ParticleBatch.h"
 
+#include "effects/EffectLimits.h"
 #include "effects/EffectParticleEX.h"
 
 #include <OgreHardwareBufferManager.h>
@@ -54,7 +55,8 @@ void ParticleBatch::Rewrite(const ParticleMeshShape& shape, const std::vector<Pa
       const Ogre::Matrix3 m = EulerRotationXYZ(turns[i]);
       const float size[3] = {record.size.x, record.size.y, record.size.z};
       const float at[3] = {record.position.x, record.position.y, record.position.z};
-      const Ogre::uint32 colour = Ogre::VertexElement::convertColourValue(record.colour, colourType);
+      // Drawn in the record's colour clamped into 0..1, not as it is: the packed bytes would wrap it.
+      const Ogre::uint32 colour = Ogre::VertexElement::convertColourValue(VertexColour(record.colour), colourType);
       for (size_t v = 0; v < vertices; ++v, out += stride) {
         const Ogre::Vector3& corner = shape.positions[v];
         float p[3];

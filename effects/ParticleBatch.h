@@ -22,9 +22,10 @@ class ParticleBatch : public Ogre::ManualObject {
   // Section 0 rewritten with one copy of the shape per record: record i's
   // copy turned by turns[i] (degrees about x, y and z, as
   // Matrix3::FromEulerAnglesXYZ takes them), scaled by its size, moved to its
-  // position, in its colour. Vertices, counts and bounds are those that
-  // beginUpdate, position, colour, textureCoord, index and end would give.
-  // Records beyond the room made are left out.
+  // position, in its colour clamped into 0..1 (VertexColour). Vertices,
+  // counts and bounds are those that beginUpdate, position, colour,
+  // textureCoord, index and end would give with that colour. Records beyond
+  // the room made are left out.
   void Rewrite(const ParticleMeshShape& shape, const std::vector<ParticleRenderRecord>& records,
                const std::vector<Ogre::Vector3>& turns);
 

@@ -19,6 +19,9 @@
 #include <Ogre.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -678,6 +681,151 @@ TEST_F(EffectObjectTest, EffectObjectsLeaveNothingBehind) {
   EXPECT_EQ(manager->GetManagedCount(), 0u);
   EXPECT_EQ(CountScene(scene), empty);
   EXPECT_EQ(MaterialCount(), materials);
+}
+
+// Vertex colours -------------------------------------------------------------
+
+std::string PackedHex(Ogre::uint32 packed) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", unsigned(packed));
+  return text;
+}
+
+// The distinct packed colours, in hex, of the first `count` vertices, as
+// the engine holds them.
+std::set<std::string> PackedColours(const Ogre::VertexData* data, size_t count) {
+  const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(Ogre::VES_DIFFUSE);
+  Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
+  Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+  std::set<std::string> out;
+  for (size_t v = 0; v < count; ++v) {
+    Ogre::uint32 packed = 0;
+    std::memcpy(&packed, static_cast<unsigned char*>(lock.pData) + v * buffer->getVertexSize() + element->getOffset(),
+                sizeof packed);
+    out.insert(PackedHex(packed));
+  }
+  return out;
+}
+
+std::set<std::string> PackedColours(Ogre::ManualObject* object) {
+  const Ogre::VertexData* data = object->getSections()[0]->getRenderOperation()->vertexData;
+  return PackedColours(data, data->vertexCount);
+}
+
+// The four corners of each particle's billboard.
+std::set<std::string> PackedColours(CGAEffectParticleEX* particles) {
+  Ogre::RenderOperation operation;
+  particles->GetBillboardSet()->getRenderOperation(operation);
+  return PackedColours(operation.vertexData, 4 * particles->GetRecords().size());
+}
+
+// Overwrites every live particle's colour and alpha in the library's own
+// storage, as an overflowing target colour would leave them.
+void SetLibraryColours(CGAEffectParticleEX* particles, const Ogre::ColourValue& colour) {
+  float* first = nullptr;
+  size_t stride = 0, position = 0, positionB = 0, size = 0, velocity = 0, velocityB = 0, rgb = 0, alpha = 0, age = 0,
+         up = 0, rotation = 0, upB = 0, mass = 0, data = 0, origin = 0;
+  PSim::PSystem& system = particles->GetParticleSystem();
+  system.GetParticlePointer(first, stride, position, positionB, size, velocity, velocityB, rgb, alpha, age, up,
+                            rotation, upB, mass, data, origin);
+  for (size_t i = 0; i < system.GetGroupCount(); ++i) {
+    float* p = first + i * stride;
+    p[rgb] = colour.r;
+    p[rgb + 1] = colour.g;
+    p[rgb + 2] = colour.b;
+    p[alpha] = colour.a;
+  }
+}
+
+// Every object that hands the engine vertex colours: a billboard, a ribbon,
+// particles as billboards and as a batched mesh, all of the one colour.
+struct ColouredDrawers {
+  CGAEffectNode* effect = nullptr;
+  CGAEffectBillboard* billboard = nullptr;
+  CGAEffectRibbon* ribbon = nullptr;
+  CGAEffectParticleEX* particles = nullptr;
+  CGAEffectParticleEX* batched = nullptr;
+};
+
+class VertexColourTest : public EffectObjectTest {
+ protected:
+  // Drawn once the ribbon has its three samples and the particles are born.
+  ColouredDrawers MakeDrawers(const std::string& colour) {
+    std::string definition = R"(
+        <EffectBillboard><AddBillboard TextIndex="0" Ared="1 1 1" Position="0 0 0" Colour="C"/></EffectBillboard>
+        <EffectRibbon MaterialName="fx_test" Sub="3" Sub_Time="0" Density="0" Colour="C"
+                      Position_1="0 1 0" Position_2="0 -1 0"/>
+        <EffectParticleEX Type="Billboard" WorldAxis="false" Amount="3" Mesh="">
+          <SourcePoint Rate="3000" PositionA="0 0 0"/><SetSize SizeA="1 1 1" SizeB="1 1 1"/><SetColour Colour="C"/>
+        </EffectParticleEX>
+        <EffectParticleEX Type="Mesh2" WorldAxis="false" Amount="3" Mesh="fx_two_part.mesh">
+          <SourcePoint Rate="3000" PositionA="0 0 0"/><SetSize SizeA="1 1 1" SizeB="1 1 1"/><SetColour Colour="C"/>
+          <SetMaterialName MaterialName="fx_test" MaterialCopy="1"/></EffectParticleEX>)";
+    for (size_t at; (at = definition.find("\"C\"")) != std::string::npos;)
+      definition.replace(at, 3, "\"" + colour + "\"");
+    ColouredDrawers d;
+    d.billboard = Make<CGAEffectBillboard>(definition, &d.effect);
+    if (!d.billboard || d.effect->GetObjects().size() != 4) return {};
+    d.ribbon = dynamic_cast<CGAEffectRibbon*>(d.effect->GetObjects()[1]);
+    d.particles = dynamic_cast<CGAEffectParticleEX*>(d.effect->GetObjects()[2]);
+    d.batched = dynamic_cast<CGAEffectParticleEX*>(d.effect->GetObjects()[3]);
+    for (int i = 0; i < 3; ++i) {
+      d.effect->SetPosition(Ogre::Vector3(float(i), 0, 0));
+      TimedFrame(0.001f);
+    }
+    Draw(d);
+    return d;
+  }
+
+  static void Draw(const ColouredDrawers& d) {
+    d.particles->_updateRenderQueue(nullptr);
+    d.batched->_updateRenderQueue(nullptr);
+  }
+};
+
+// The engine packs each channel into a byte by a cast that wraps (1.5 gives
+// 0x7e, -0.5 gives 0x81): a colour beyond 0..1 from a file or from the
+// particle library (whose keys extrapolate and whose targets overshoot)
+// reaches it within 0..1, on billboards, ribbons and both kinds of particles.
+TEST_F(VertexColourTest, ColoursBeyondZeroToOneReachTheEngineWithinIt) {
+  const struct {
+    const char* colour;
+    const char* packed;
+  } cases[] = {{"1.5 1.5 1.5 1", "ffffffff"}, {"-0.5 -0.5 -0.5 1.5", "ff000000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    const ColouredDrawers d = MakeDrawers(c.colour);
+    ASSERT_TRUE(d.ribbon && d.particles && d.batched);
+    const std::set<std::string> expected = {c.packed};
+    EXPECT_EQ(PackedHex(d.billboard->GetBillboardSet()->getBillboard(0)->getColour().getAsABGR()), c.packed);
+    EXPECT_EQ(PackedColours(d.ribbon->GetStrip()), expected);
+    ASSERT_FALSE(d.particles->GetRecords().empty());
+    EXPECT_EQ(PackedColours(d.particles), expected);
+    ASSERT_FALSE(d.batched->GetRecords().empty());
+    EXPECT_EQ(PackedColours(d.batched->GetManualObject()), expected);
+    manager->DestroyAllEffects();
+  }
+}
+
+// A NaN, which a clamp keeps, reaches the engine as 0. What the engine's
+// cast packs for a NaN is undefined (0 on x86 by chance), so the billboard,
+// which holds the colour itself, is where a kept NaN shows.
+TEST_F(VertexColourTest, ANaNChannelReachesTheEngineAsZero) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Ogre::ColourValue colour(nan, 1.5f, -0.5f, nan), drawn(0, 1, 0, 0);
+  const ColouredDrawers d = MakeDrawers("1 1 1 1");
+  ASSERT_TRUE(d.ribbon && d.particles && d.batched);
+  EXPECT_EQ(d.billboard->AddBillboard(Ogre::Vector2(1, 1), Ogre::Vector3::ZERO, colour, 0)->getColour(), drawn);
+  for (CGAEffectParticleEX* particles : {d.particles, d.batched}) {
+    SetLibraryColours(particles, colour);
+    particles->GatherParticles();
+  }
+  Draw(d);
+  const std::set<std::string> expected = {PackedHex(drawn.getAsABGR())};
+  ASSERT_FALSE(d.particles->GetRecords().empty());
+  EXPECT_EQ(PackedColours(d.particles), expected);
+  ASSERT_FALSE(d.batched->GetRecords().empty());
+  EXPECT_EQ(PackedColours(d.batched->GetManualObject()), expected);
 }
 
 }  // namespace
