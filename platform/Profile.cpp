@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -157,13 +158,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The lines of a profile file and how it stores them.
-ProfileLookup ReadLines(const std::string& path, std::vector<std::string>& lines, FileForm& form) {
+// The lines of a profile file's bytes and how it stores them, or why they
+// are not profile text (errno says). The writer holds what it would write to
+// the same checks, so it never leaves a file that this refuses.
+ProfileLookup DecodeProfile(std::string text, std::vector<std::string>& lines, FileForm& form) {
   lines.clear();
   form = FileForm();
-  std::string text;
-  if (!ReadFileHead(path, kMaxProfileBytes + 1, text))
-    return errno == ENOENT ? ProfileLookup::Missing : ProfileLookup::Unreadable;
   if (text.size() > kMaxProfileBytes) {
     errno = EFBIG;
     return ProfileLookup::Unreadable;
@@ -178,9 +178,18 @@ ProfileLookup ReadLines(const std::string& path, std::vector<std::string>& lines
       break;
     }
   }
-  // Departs from a reader of 8-bit text, which sees no section in UTF-16:
-  // the text behind a UTF-16 mark is read, and a write keeps it UTF-16.
-  if (form.units != FileForm::Units::Bytes) {
+  if (form.units == FileForm::Units::Bytes) {
+    // Departs from reading any bytes as 8-bit text: no text the game writes
+    // holds a NUL, and UTF-16 with no mark, which does, would be garbled by
+    // the first write. Read as a file that cannot be read, it gives the
+    // defaults and stays as it is.
+    if (text.find('\0') != std::string::npos) {
+      errno = EILSEQ;
+      return ProfileLookup::Unreadable;
+    }
+  } else {
+    // Departs from a reader of 8-bit text, which sees no section in UTF-16:
+    // the text behind a UTF-16 mark is read, and a write keeps it UTF-16.
     // A UTF-16 text cut in the middle of a unit cannot be written back as it
     // was: read as a file that cannot be read, it gives the defaults and
     // stays as it is.
@@ -192,6 +201,18 @@ ProfileLookup ReadLines(const std::string& path, std::vector<std::string>& lines
   }
   lines = SplitLines(text);
   return ProfileLookup::Found;
+}
+
+// The lines of a profile file and how it stores them. One byte past the
+// bound is read, enough to know the file is too large.
+ProfileLookup ReadLines(const std::string& path, std::vector<std::string>& lines, FileForm& form) {
+  std::string text;
+  if (!ReadFileHead(path, kMaxProfileBytes + 1, text)) {
+    lines.clear();
+    form = FileForm();
+    return errno == ENOENT ? ProfileLookup::Missing : ProfileLookup::Unreadable;
+  }
+  return DecodeProfile(std::move(text), lines, form);
 }
 
 // A file's text in the form it was read in.
@@ -284,7 +305,14 @@ bool WriteProfileString(const std::string& file, const std::string& section,
 
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  return WriteFileAtomically(path, StoredText(text, form));  // as its editor saved it
+  const std::string stored = StoredText(text, form);  // as its editor saved it
+  // Departs from a write that always succeeds: a file the reader refuses (one
+  // over kMaxProfileBytes above all, as CRLF line ends or a longer value can
+  // make it) would lose every setting, so the write fails and leaves the file.
+  std::vector<std::string> storedLines;
+  FileForm storedForm;
+  if (DecodeProfile(stored, storedLines, storedForm) != ProfileLookup::Found) return false;
+  return WriteFileAtomically(path, stored);
 }
 
 }  // namespace platform

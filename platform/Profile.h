@@ -4,7 +4,9 @@
 // without regard to letter case. A file may begin with a byte-order mark:
 // UTF-8's is skipped; behind a UTF-16 one (either byte order) the text is
 // read in UTF-16, its values given in UTF-8. A write keeps the file's form,
-// its mark and its byte order.
+// its mark and its byte order. A file with no UTF-16 mark that holds a NUL
+// byte is no text the game writes (UTF-16 without its mark, most likely):
+// it is taken as a file that cannot be read.
 #include <cstddef>
 #include <string>
 
@@ -20,8 +22,8 @@ constexpr size_t kMaxProfileBytes = size_t(1) << 20;
 enum class ProfileLookup {
   Found,       // the key, its value given
   Missing,     // no file, section or key
-  // The file is there but cannot be read, is too large, or is UTF-16 cut
-  // inside a unit (errno says which).
+  // The file is there but cannot be read, is too large, holds a NUL byte
+  // outside UTF-16, or is UTF-16 cut inside a unit (errno says which).
   Unreadable,
 };
 ProfileLookup FindProfileValue(const std::string& file, const std::string& section, const std::string& key,
@@ -41,9 +43,11 @@ std::string GetProfileString(const std::string& file, const std::string& section
 
 // Writes key=value, creating the file and the section when missing and keeping
 // every other line. The file is replaced whole (a temporary file renamed over
-// it), so a crash never leaves it half written. Returns false, errno set, on
-// failure; a file that cannot be read is not written (its other lines would
-// be lost).
+// it), so a crash never leaves it half written. Every line is written back
+// ended by CRLF. Returns false, errno set, on failure; a file that cannot be
+// read is not written (its other lines would be lost), and no file is written
+// that could not be read back: one that would grow past kMaxProfileBytes
+// fails with EFBIG and stays as it was.
 bool WriteProfileString(const std::string& file, const std::string& section,
                         const std::string& key, const std::string& value);
 
