@@ -75,8 +75,11 @@ namespace {
 // were written. It is made with no permission its target lacks; the umask
 // is cleared, so the mode asked for is the mode made.
 TEST(TemporaryFileMode, NoWiderThanTheFileItReplaces) {
+  struct NoUmask {
+    const mode_t old = umask(0);
+    ~NoUmask() { umask(old); }
+  } noUmask;
   TempDir dir;
-  const mode_t oldMask = umask(0);
   for (const mode_t mode : {0600, 0640, 0400, 04750}) {
     char trace[32];
     std::snprintf(trace, sizeof trace, "target mode 0%o", unsigned(mode));
@@ -91,7 +94,6 @@ TEST(TemporaryFileMode, NoWiderThanTheFileItReplaces) {
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(mode)) << "and the target keeps its own";
     fs::permissions(path, fs::perms(0600));
   }
-  umask(oldMask);
 }
 
 }  // namespace
