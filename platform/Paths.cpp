@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/random.h>
@@ -45,30 +46,24 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a write to `path` replaces: the path itself, or the file a
-// symlink there names, so the link stays a link. False, errno set, for a
-// link that names nothing (ENOENT) or loops (ELOOP).
-bool ReplacedFile(const std::string& path, std::string& target) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-    target = path;
-    return true;
-  }
-  char* real = realpath(path.c_str(), nullptr);
-  if (!real) return false;
-  target = real;
-  std::free(real);
-  return true;
+// A temporary file's name: a dot, the file's name, a dot and six of these.
+const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+const size_t kSuffixSize = 6;
+
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
+  const size_t size = 1 + name.size() + 1 + kSuffixSize;
+  return entry.size() == size && entry[0] == '.' && entry.compare(1, name.size(), name) == 0 &&
+         entry[1 + name.size()] == '.' &&
+         entry.find_first_not_of(kLetters, size - kSuffixSize) == std::string::npos;
 }
 
-// Creates a file that was not there before, for writing, named by a dot,
-// the name, a dot and six random letters, in `folder`; nothing standing
-// there (a symlink, a FIFO, a folder) is opened or followed. Its mode is
-// 0644 less the umask. -1, errno set, on failure.
-int CreateTemporaryFile(const std::string& folder, const std::string& name, std::string& temp) {
-  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Creates a file that was not there before, for writing, under a temporary
+// name of `name` in `folder`; nothing standing there (a symlink, a FIFO, a
+// folder) is opened or followed. Its mode is `mode` less the umask. -1,
+// errno set, on failure.
+int CreateTemporaryFile(const std::string& folder, const std::string& name, mode_t mode, std::string& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[6];
+    unsigned char random[kSuffixSize];
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
       if (errno == EINTR) continue;
       return -1;
@@ -76,7 +71,7 @@ int CreateTemporaryFile(const std::string& folder, const std::string& name, std:
     std::string suffix;
     for (unsigned char r : random) suffix += kLetters[r % (sizeof kLetters - 1)];
     temp = folder + "/." + name + "." + suffix;
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;  // EEXIST: every name tried was taken
@@ -97,6 +92,45 @@ bool WriteAll(int fd, const std::string& contents) {
 
 }  // namespace
 
+bool ReplacedFile(const std::string& path, std::string& target) {
+  // Followed by hand, not by realpath(): a link to a file not made yet stands
+  // for that file, which a write makes where the link leads.
+  const int kMaxLinks = 40;  // as many as the kernel follows before ELOOP
+  target = path;
+  for (int links = 0;; ++links) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0) return errno == ENOENT;  // nothing there yet: made there
+    if (!S_ISLNK(st.st_mode)) return true;
+    if (links == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    char to[PATH_MAX];
+    const ssize_t n = readlink(target.c_str(), to, sizeof to);
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) == sizeof to) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    // A relative link is taken from the folder the link stands in.
+    const std::string link(to, static_cast<size_t>(n));
+    const size_t slash = target.rfind('/');
+    target = link[0] == '/' || slash == std::string::npos ? link : target.substr(0, slash + 1) + link;
+  }
+}
+
+std::vector<std::string> LeftTemporaryFiles(const std::string& file) {
+  std::string folder, name;
+  SplitPath(file, folder, name);
+  std::vector<std::string> left;
+  DIR* entries = opendir(folder.c_str());
+  if (!entries) return left;
+  while (const dirent* entry = readdir(entries))
+    if (IsTemporaryNameOf(entry->d_name, name)) left.push_back(folder + "/" + entry->d_name);
+  closedir(entries);
+  return left;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   std::string target, folder, name;
   if (!ReplacedFile(path, target)) return false;
@@ -104,8 +138,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
   struct stat old;
   const bool replacing = stat(target.c_str(), &old) == 0;
   if (!replacing && errno != ENOENT) return false;
+  // Made no more readable than the file it replaces, so whoever may not read
+  // that file cannot open this one while it is written; the fchmod gives back
+  // what the umask took, and the set-id and sticky bits.
   std::string temp;
-  const int fd = CreateTemporaryFile(folder, name, temp);
+  const int fd = CreateTemporaryFile(folder, name, replacing ? old.st_mode & 0777 : 0644, temp);
   bool ok = fd >= 0;
   if (ok) {
     ok = (!replacing || fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, contents) && fsync(fd) == 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,13 +20,28 @@ bool MakeDirectories(const std::string& path);
 // temporary file is named by a dot, the file's name, a dot and six random
 // letters ("save/.abc.Xy3kQ9"); it is made anew, so nothing standing under
 // such a name is opened or followed, and no data file of the game (a
-// player's record, "record.xml", "game.cfg") begins with a dot. It takes
-// the target's mode, or 0644 less the umask for a new file. A target that
-// is a symlink stays one: the file it names gets the contents (a link that
-// names nothing or loops fails, ENOENT or ELOOP). False, errno set, on
-// failure, and the temporary file is removed; a process killed mid-write
-// leaves its temporary file, which nothing reads, lists or removes.
+// player's record, "record.xml", "game.cfg") begins with a dot. It is made
+// no more readable than the target, and takes the target's mode, or 0644
+// less the umask for a new file. A target that is a symlink stays one: the
+// file it names gets the contents, and is made where the link leads when it
+// is not there yet (a link whose folder is missing fails with ENOENT, links
+// that loop with ELOOP; nothing is written). False, errno set, on failure,
+// and the temporary file is removed. A process killed mid-write leaves its
+// temporary file, which nothing removes: the engine's resource folders skip
+// hidden files and no data file of the game has such a name, so the game
+// never reads it, and the pak writer leaves out those of the pak it writes.
 bool WriteFileAtomically(const std::string& path, const std::string& contents);
+
+// The file a write to `path` replaces, or makes: the path itself, or where
+// the symlink there leads, link after link, a relative one taken from the
+// folder it stands in. A file not there yet is no failure: `target` names
+// where it would be made. False, errno set, for links that loop (ELOOP) or
+// a path that cannot be looked at.
+bool ReplacedFile(const std::string& path, std::string& target);
+
+// The temporary files that writes of `file` (as ReplacedFile names it) left
+// beside it, found by their name; none where its folder cannot be listed.
+std::vector<std::string> LeftTemporaryFiles(const std::string& file);
 
 // Opens a file to read, without blocking, and only when it is a regular
 // file: a FIFO would wait for a writer, and a folder or a device has no

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -49,10 +52,43 @@ bool Store(const std::string& path, const std::string& pak, std::string& error) 
   return true;
 }
 
-// Every regular file under the folder, a symlink to one included; linked
-// folders are not entered. False (naming the entry) where the listing fails,
-// or where a symlink leads nowhere or round in a loop.
-bool ListFiles(const fs::path& folder, std::vector<fs::path>& files, std::string& error) {
+// A file by its device and inode: the same whatever path or link names it.
+using FileId = std::pair<dev_t, ino_t>;
+
+bool IdOf(const std::string& path, FileId& id) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  id = {st.st_dev, st.st_ino};
+  return true;
+}
+
+// The files a pack written to `path` leaves out: the pak the write replaces
+// and the temporary files killed writes of it left beside it, so that a pak
+// inside the folder it packs is not packed into itself. False (with a
+// reason) where the pak cannot be written: links that loop.
+bool OwnFiles(const std::string& path, std::set<FileId>& own, std::string& error) {
+  std::string pak;
+  if (!platform::ReplacedFile(path, pak)) {
+    error = "cannot write " + path + ": " + platform::LastErrorText();
+    return false;
+  }
+  FileId id;
+  if (IdOf(pak, id)) own.insert(id);
+  // Only files as the writer makes them: a link under such a name leads to
+  // the folder's data.
+  for (const std::string& temp : platform::LeftTemporaryFiles(pak)) {
+    struct stat st;
+    if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) own.insert({st.st_dev, st.st_ino});
+  }
+  return true;
+}
+
+// Every regular file under the folder, a symlink to one included, but for
+// those in `leftOut`; linked folders are not entered. False (naming the
+// entry) where the listing fails, or where a symlink leads nowhere or round
+// in a loop.
+bool ListFiles(const fs::path& folder, const std::set<FileId>& leftOut, std::vector<fs::path>& files,
+               std::string& error) {
   std::error_code ec;
   fs::path at = folder;  // the folder being entered when the listing fails
   for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -62,7 +98,8 @@ bool ListFiles(const fs::path& folder, std::vector<fs::path>& files, std::string
       error = "cannot pack " + at.string() + ": " + ec.message();
       return false;
     }
-    if (regular) files.push_back(at);
+    FileId id;
+    if (regular && !(IdOf(at.string(), id) && leftOut.count(id))) files.push_back(at);
   }
   if (ec) {
     error = "cannot list " + at.string() + ": " + ec.message();
@@ -98,6 +135,18 @@ bool ReadExactly(int fd, char* out, size_t size, std::string& error) {
   return true;
 }
 
+// Closes a descriptor however the scope is left: a bad_alloc included.
+class FileCloser {
+ public:
+  explicit FileCloser(int fd) : mFd(fd) {}
+  ~FileCloser() { close(mFd); }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  int mFd;
+};
+
 // Adds a file as the entry `name`: refused by its size before a byte is read,
 // and whole or not at all.
 bool AppendFile(std::string& pak, const fs::path& file, const std::string& name, std::string& error) {
@@ -108,14 +157,11 @@ bool AppendFile(std::string& pak, const fs::path& file, const std::string& name,
     error = errno == EINVAL ? "it is not a regular file" : std::strerror(errno);
     return false;
   }
-  bool ok = AppendHeader(pak, name, size, error);
-  if (ok) {
-    const size_t start = pak.size();
-    pak.resize(start + static_cast<size_t>(size));
-    ok = ReadExactly(fd, &pak[start], static_cast<size_t>(size), error);
-  }
-  close(fd);
-  return ok;
+  const FileCloser closer(fd);
+  if (!AppendHeader(pak, name, size, error)) return false;
+  const size_t start = pak.size();
+  pak.resize(start + static_cast<size_t>(size));
+  return ReadExactly(fd, &pak[start], static_cast<size_t>(size), error);
 }
 
 }  // namespace
@@ -137,8 +183,10 @@ bool PackFolder(const std::string& folder, const std::string& path, std::string&
     error = folder + " is not a folder";
     return false;
   }
+  // Departs from packing every file there: the pak's own files are left out.
+  std::set<FileId> own;
   std::vector<fs::path> files;
-  if (!ListFiles(folder, files, error)) return false;
+  if (!OwnFiles(path, own, error) || !ListFiles(folder, own, files, error)) return false;
   // Files go straight into the pak, so it is the one copy of their data.
   std::string pak;
   for (const fs::path& file : files) {

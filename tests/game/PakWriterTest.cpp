@@ -108,8 +108,8 @@ struct PakWriterTest : ::testing::Test {
     return path;
   }
 
-  // Packs with 256 MiB of address space to spare, in a child process; 0 when
-  // that failed and kept the old pak.
+  // Packs three times with 256 MiB of address space to spare, in a child
+  // process; 0 when each failed, kept the old pak and left no descriptor open.
   int PackInLittleMemory() {
     std::ifstream statm("/proc/self/statm");
     rlim_t pages = 0;
@@ -117,9 +117,15 @@ struct PakWriterTest : ::testing::Test {
     const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
     const rlimit rl = {limit, limit};
     setrlimit(RLIMIT_AS, &rl);
-    const bool packed = PackFolder(dir.file("data"), pak, error);
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return !packed && ReadFileOrEmpty(pak) == oldPak ? 0 : 1;
+    const size_t descriptors = FilesIn("/proc/self/fd").size();
+    for (int i = 0; i < 3; ++i) {
+      const bool packed = PackFolder(dir.file("data"), pak, error);
+      std::fprintf(stderr, "%s\n", error.c_str());
+      if (packed || ReadFileOrEmpty(pak) != oldPak) return 1;
+    }
+    const size_t open = FilesIn("/proc/self/fd").size();
+    if (open != descriptors) std::fprintf(stderr, "%zu descriptors open, %zu before\n", open, descriptors);
+    return open == descriptors ? 0 : 1;
   }
 
   TempDir dir;
@@ -184,8 +190,8 @@ TEST_F(PakWriterTest, AFileTooLargeForThePakIsRefusedByItsSizeUnread) {
 
 // A file whose memory cannot be had fails naming it: it was cut where the
 // memory ran out and packed short, or ended the tool with an uncaught
-// exception. The address space is limited in a child process, which the
-// sanitizers' own reservations do not allow.
+// exception; and its descriptor was left open. The address space is limited
+// in a child process, which the sanitizers' own reservations do not allow.
 TEST_F(PakWriterTest, AFileThatDoesNotFitInMemoryFailsNamingIt) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs an unlimited address space";
@@ -225,6 +231,53 @@ TEST_F(PakWriterTest, ASymlinkedFileIsNamedByItsOwnPathInTheFolder) {
   using Entry = std::pair<std::string, std::string>;
   EXPECT_EQ(Entries(ReadFileOrEmpty(pak)),
             (std::vector<Entry>{{"a.txt", "a"}, {"outside.txt", "real"}, {"sub/alias.txt", "a"}}));
+}
+
+// A pak written inside the folder it packs took in the pak it replaced (a
+// second run packed "out.pak"), whichever way its path was given.
+TEST_F(PakWriterTest, APakInsideItsFolderIsNotPackedIntoItself) {
+  fs::create_directories(dir.file("data/sub"));
+  const struct {
+    const char* what;
+    std::string path;
+    std::pair<std::string, std::string> link;  // at, to; none when empty
+    std::string made;                          // the pak file that the write makes or replaces
+  } cases[] = {
+      {"its plain path", "data/out.pak", {}, "data/out.pak"},
+      {"another spelling of it", "data/sub/.././out.pak", {}, "data/out.pak"},
+      {"a link to it outside the folder", "out/in-data.pak", {"out/in-data.pak", "../data/out.pak"}, "data/out.pak"},
+      {"a link in the folder to a pak outside it", "data/link.pak", {"data/link.pak", "../out/out.pak"}, "out/out.pak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.link.first.empty()) fs::create_symlink(c.link.second, dir.file(c.link.first));
+    for (int run = 1; run <= 2; ++run) {
+      ASSERT_TRUE(PackFolder(dir.file("data"), dir.file(c.path), error)) << error;
+      EXPECT_EQ(Entries(ReadFileOrEmpty(dir.file(c.made))),
+                (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}}))
+          << "run " << run;
+    }
+    fs::remove(dir.file("data/out.pak"));
+    if (!c.link.first.empty()) fs::remove(dir.file(c.link.first));
+  }
+}
+
+// A temporary file of the pak left by a killed write was packed as an entry.
+// Only the writer's own naming beside the pak is left out: other hidden
+// files are the folder's data like any other, so names near it are packed.
+TEST_F(PakWriterTest, TemporaryFilesLeftBesideThePakAreNotPacked) {
+  dir.write("data/.out.pak.Xy3kQ9", "left by a killed write");
+  const std::vector<std::string> packed = {".out.pak.Xy3k9", ".out.pak.Xy3kQ9a", ".out.pak.Xy3-Q9", ".tmp.pak.Xy3kQ9",
+                                           "sub/.out.pak.Xy3kQ9"};
+  for (const std::string& name : packed) dir.write("data/" + name, name);
+  ASSERT_TRUE(PackFolder(dir.file("data"), dir.file("data/out.pak"), error)) << error;
+  std::vector<std::string> names;
+  for (const auto& entry : Entries(ReadFileOrEmpty(dir.file("data/out.pak")))) names.push_back(entry.first);
+  std::vector<std::string> expected = packed;
+  expected.push_back("a.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(ReadFileOrEmpty(dir.file("data/.out.pak.Xy3kQ9")), "left by a killed write");
 }
 
 }  // namespace

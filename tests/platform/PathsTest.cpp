@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
@@ -89,11 +90,15 @@ TEST(Paths, AtomicWriteKeepsTheModeOrGivesANewFile0644LessTheUmask) {
     ASSERT_TRUE(platform::WriteFileAtomically(path, "new"));
     EXPECT_EQ(fs::status(path).permissions(), mode) << std::oct << int(mode);
   }
-  const mode_t old = umask(027);
-  const bool written = platform::WriteFileAtomically(dir.file("new"), "new");
-  umask(old);
-  ASSERT_TRUE(written);
-  EXPECT_EQ(fs::status(dir.file("new")).permissions(), fs::perms(0640));
+  // 002 tells a 0644 creation mode from a 0666 one, 027 that the umask is applied.
+  for (const auto& [mask, mode] : {std::pair{mode_t{027}, fs::perms(0640)}, std::pair{mode_t{002}, fs::perms(0644)}}) {
+    const std::string path = dir.file("new" + std::to_string(mask));
+    const mode_t old = umask(mask);
+    const bool written = platform::WriteFileAtomically(path, "new");
+    umask(old);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(path).permissions(), mode) << "umask 0" << std::oct << mask;
+  }
 }
 
 // A symlinked file was replaced by a plain one, and the file it named kept
@@ -110,17 +115,54 @@ TEST(Paths, AtomicWriteThroughASymlinkWritesTheFileItNames) {
   EXPECT_EQ(fs::read_symlink(dir.file("out.pak")), "second");
   EXPECT_EQ(FilesIn(dir.path()), (Names{"elsewhere", "out.pak", "second"}));
   EXPECT_EQ(FilesIn(dir.file("elsewhere")), Names{"real.pak"});
+}
 
-  // A link that names nothing, or loops: the write fails with its reason,
-  // and nothing is made.
-  fs::create_symlink("elsewhere/none", dir.file("dangling"));
-  fs::create_symlink("loop", dir.file("loop"));
-  EXPECT_FALSE(platform::WriteFileAtomically(dir.file("dangling"), "x"));
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_FALSE(platform::WriteFileAtomically(dir.file("loop"), "x"));
-  EXPECT_EQ(errno, ELOOP);
-  EXPECT_EQ(FilesIn(dir.path()), (Names{"dangling", "elsewhere", "loop", "out.pak", "second"}));
-  EXPECT_EQ(FilesIn(dir.file("elsewhere")), Names{"real.pak"});
+// A link to a file not made yet failed every save with ENOENT (the link was
+// resolved with realpath): it stands for that file, made where the link
+// leads, a relative link read from its own folder. Only a link whose folder
+// is missing, or links that loop, fail, and nothing is made anywhere.
+TEST(Paths, AtomicWriteThroughALinkToAFileNotMadeYetMakesIt) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // at, to ("@/" for the folder's absolute path)
+    std::string made;                                        // where the file is made; empty: the write fails
+    int error;
+  } cases[] = {
+      {"a relative link", {{"save/rec", "../elsewhere/rec"}}, "elsewhere/rec", 0},
+      {"an absolute link", {{"save/rec", "@/elsewhere/rec"}}, "elsewhere/rec", 0},
+      {"a link to a link, each read from its own folder",
+       {{"save/rec", "../links/rec"}, {"links/rec", "../elsewhere/rec"}},
+       "elsewhere/rec",
+       0},
+      {"a link into a missing folder", {{"save/rec", "../missing/rec"}}, "", ENOENT},
+      {"a link to itself", {{"save/rec", "rec"}}, "", ELOOP},
+      {"two links to each other", {{"save/rec", "../links/rec"}, {"links/rec", "../save/rec"}}, "", ELOOP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const char* folder : {"save", "links", "elsewhere"}) fs::create_directories(dir.file(folder));
+    for (const auto& [at, to] : c.links)
+      fs::create_symlink(to.rfind("@/", 0) == 0 ? dir.file(to.substr(2)) : to, dir.file(at));
+    const bool written = platform::WriteFileAtomically(dir.file("save/rec"), "new");
+    const int error = errno;
+    if (c.made.empty()) {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(error, c.error);
+    } else {
+      EXPECT_TRUE(written) << std::strerror(error);
+      EXPECT_EQ(ReadFileOrEmpty(dir.file(c.made)), "new");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.file("save/rec")));
+    // Nothing but the links, and the file made.
+    for (const char* folder : {"save", "links", "elsewhere"}) {
+      Names expected;
+      for (const auto& link : c.links)
+        if (link.first.rfind(folder, 0) == 0) expected.push_back(link.first.substr(link.first.find('/') + 1));
+      if (!c.made.empty() && c.made.rfind(folder, 0) == 0) expected.push_back(c.made.substr(c.made.find('/') + 1));
+      EXPECT_EQ(FilesIn(dir.file(folder)), expected) << folder;
+    }
+  }
 }
 
 // A write that fails part way (the file size limit reached), and a rename
