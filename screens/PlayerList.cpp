@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 const char* const kPlayerListFile = "record.xml";
 
@@ -79,13 +80,16 @@ void PlayerList::LeaveFile() {
 
 void PlayerList::Load() {
   mLeaveFile = false;
+  // A file longer than any list is a damaged list, told by its size alone and
+  // set aside unread: read, it would take the game's memory, and left in place
+  // it would keep every new player from being saved.
+  std::error_code noSize;
+  const uintmax_t size = std::filesystem::file_size(mPath, noSize);
+  bool tooLong = !noSize && size > kMaxPlayerListBytes;
   std::string text;
-  // One byte more than a list may hold tells a longer file; the rest is never read.
-  bool read = platform::ReadFileHead(mPath, kMaxPlayerListBytes + 1, text);
-  if (read && text.size() > kMaxPlayerListBytes) {
-    read = false;
-    errno = EFBIG;
-  }
+  // One byte more than a list may hold tells a file that grew since; the rest is never read.
+  const bool read = tooLong || platform::ReadFileHead(mPath, kMaxPlayerListBytes + 1, text);
+  tooLong = tooLong || text.size() > kMaxPlayerListBytes;
   if (!read) {
     if (errno == ENOENT) {
       GameLog(mPath + ": not found; starting an empty player list");
@@ -93,7 +97,7 @@ void PlayerList::Load() {
       Save();
       return;
     }
-    // There but not readable (its mode, a FIFO, its size): written over, its
+    // There but not readable (its mode, a FIFO, a folder): written over, its
     // players would be lost for good; as it stands, the next start may read it.
     GameLog(mPath + ": cannot be read: " + platform::LastErrorText() +
             "; left as it is, and the player list starts empty");
@@ -101,16 +105,19 @@ void PlayerList::Load() {
     return;
   }
   mDoc.reset(new TiXmlDocument());
-  if (!ParseDataXml(*mDoc, text, mPath) || !Root()) {
+  if (tooLong || !ParseDataXml(*mDoc, text, mPath) || !Root()) {
+    const std::string why =
+        tooLong ? "damaged: longer than the " + std::to_string(kMaxPlayerListBytes) + " bytes a player list may hold"
+                : "damaged";
     // Keep the damaged file for whoever wants to mend it, under a name of
     // its own; the players' record files stay where they are.
     const std::string kept = platform::SetAsidePath(mPath);
     if (!kept.empty() && std::rename(mPath.c_str(), kept.c_str()) == 0) {
-      GameLog(mPath + ": damaged; kept as " + kept + ", starting an empty player list");
+      GameLog(mPath + ": " + why + "; kept as " + kept + ", starting an empty player list");
       StartEmpty();
       Save();
     } else {
-      GameLog(mPath + ": damaged, and cannot be kept aside: " +
+      GameLog(mPath + ": " + why + ", and cannot be kept aside: " +
               (kept.empty() ? std::string("too many kept already") : platform::LastErrorText()) +
               "; left as it is, and the player list starts empty");
       LeaveFile();

@@ -29,10 +29,14 @@ bool PlayerNameTooLong(const std::string& name);
 enum class PlayerNameProblem { None, Empty, StartsWithDigit, StartsWithDashOrDot, BadCharacter, TooLong };
 PlayerNameProblem CheckPlayerName(const std::string& name);
 
-// The most bytes of the player list that are read: far more than any list
-// the game writes (a thousand players take some 30 KiB). A longer file is a
-// list that cannot be read, and is kept as it stands.
-constexpr size_t kMaxPlayerListBytes = size_t(64) << 20;
+// The most bytes of the player list that are read. The game writes a player
+// a line ("  <name />"): 256 KiB holds some 11,000 names of 16 letters, 4,700
+// of 16 Chinese characters. Each player listed costs the game about 1.4 KB,
+// so with a list of this size its peak (measured, the player panel open) is
+// about 211 MB for short elements ("<p1/><p2/>..."), 184 MB for 16-letter
+// names, 194 MB for 16 Chinese characters, against 168-170 MB with a usual
+// list; 1 MiB of short elements took 325 MB. A longer file is a damaged list.
+constexpr size_t kMaxPlayerListBytes = size_t(256) << 10;
 
 class PlayerList {
  public:
@@ -40,10 +44,11 @@ class PlayerList {
   ~PlayerList();
 
   // Reads the file. A missing file starts an empty list and writes it; so
-  // does a file that does not parse, once kept aside (platform::SetAsidePath).
-  // A file that is there but cannot be read (no file, such as a FIFO, or
-  // longer than kMaxPlayerListBytes), or a damaged one that cannot be kept
-  // aside, is left where it is: the list starts empty and is never
+  // does a damaged file, once kept aside (platform::SetAsidePath): one that
+  // does not parse, or one longer than kMaxPlayerListBytes, which is kept
+  // aside unread. A file that is there but cannot be read (its mode, no file,
+  // such as a folder or a FIFO, a read error), or a damaged one that cannot
+  // be kept aside, is left where it is: the list starts empty and is never
   // written over it. A root without "player", or whose "player" fails
   // CheckPlayerName, has no current player. Each case is logged.
   void Load();

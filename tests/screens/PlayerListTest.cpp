@@ -365,26 +365,64 @@ TEST_F(PlayerListFile, AFifoWhereTheListIsOrWasWrittenHangsNothing) {
   }
 }
 
-// A list of a gigabyte was read whole at the start. One longer than any the
-// game writes is a list that cannot be read: not read on, and kept as it
-// stands, also when players are made.
-TEST_F(PlayerListFile, AListLongerThanAnyTheGameWritesIsKeptUnread) {
-  const std::string players = "<record player=\"first\"><first/></record>";
-  dir.write("record.xml", players);
-  const uint64_t size = 2 * uint64_t(kMaxPlayerListBytes);
-  fs::resize_file("record.xml", size);  // sparse beyond the players
-  LogLines log;
-  const uint64_t before = BytesReadSoFar();
-  PlayerList list;
-  list.Load();
-  EXPECT_LE(BytesReadSoFar() - before, kMaxPlayerListBytes + 65536);
-  EXPECT_TRUE(log.Has("record.xml: cannot be read: File too large; left as it is")) << log.All();
-  EXPECT_TRUE(list.Names().empty());
-  list.Add("abc");
-  EXPECT_EQ(fs::file_size("record.xml"), size);
-  std::string head;
-  ASSERT_TRUE(platform::ReadFileHead("record.xml", players.size(), head));
-  EXPECT_EQ(head, players);
+// A list of a gigabyte was read whole at the start, and one just under a
+// cap of 64 MiB took gigabytes of memory. A file longer than the cap is a
+// damaged list: it is kept aside unread, byte for byte, and a new list takes
+// the players made. A list of exactly the cap is still read.
+TEST_F(PlayerListFile, AListLongerThanTheCapIsKeptAsideUnreadAndANewOneSaved) {
+  // A list that would parse, padded out to a size: only its size makes it damaged.
+  const auto list = [](size_t size) {
+    std::string text = "<record player=\"first\"><first/></record>";
+    text.resize(size, '\n');
+    return text;
+  };
+  struct Case {
+    const char* what;
+    uint64_t size;
+    bool sparse;  // padded with zero bytes, not written: too big to compare whole
+  } cases[] = {
+      {"one byte over the cap", kMaxPlayerListBytes + 1, false},
+      {"a gigabyte of zero bytes", uint64_t(1) << 30, true},
+  };
+  for (const Case& c : cases) {
+    const std::string head = list(40);
+    if (c.sparse) {
+      dir.write("record.xml", head);
+      fs::resize_file("record.xml", c.size);
+    } else {
+      dir.write("record.xml", list(c.size));
+    }
+    LogLines log;
+    const uint64_t before = BytesReadSoFar();
+    PlayerList players;
+    players.Load();
+    EXPECT_LT(BytesReadSoFar() - before, 65536u) << c.what << ": read";
+    EXPECT_TRUE(log.Has("record.xml: damaged: longer than the " + std::to_string(kMaxPlayerListBytes) +
+                        " bytes a player list may hold; kept as record.xml.bad, starting an empty player list"))
+        << c.what << "\n" << log.All();
+    EXPECT_TRUE(players.Names().empty()) << c.what;
+    ASSERT_TRUE(players.Add("abc")) << c.what;
+
+    PlayerList again;
+    again.Load();
+    EXPECT_EQ(again.Names(), std::vector<std::string>{"abc"}) << c.what;
+    EXPECT_EQ(again.Current(), "abc") << c.what;
+    ASSERT_EQ(fs::file_size("record.xml.bad"), c.size) << c.what;
+    if (c.sparse) {
+      std::string kept;
+      ASSERT_TRUE(platform::ReadFileHead("record.xml.bad", head.size(), kept));
+      EXPECT_EQ(kept, head) << c.what;
+    } else {
+      EXPECT_EQ(ReadFileOrEmpty("record.xml.bad"), list(c.size)) << c.what;
+    }
+    fs::remove("record.xml.bad");
+  }
+
+  dir.write("record.xml", list(kMaxPlayerListBytes));
+  PlayerList players;
+  players.Load();
+  EXPECT_EQ(players.Names(), std::vector<std::string>{"first"});
+  EXPECT_FALSE(fs::exists("record.xml.bad"));
 }
 
 TEST_F(PlayerListFile, EveryAllowedNameSurvivesTheFile) {

@@ -83,7 +83,10 @@ TEST(DeepXml, EveryReaderRefusesItNamingTheFile) {
     std::string file;
     std::string root;
     std::function<void(const std::string& text, const std::string& file)> read;
+    size_t depth = 100000;
   };
+  // The player list is read only up to its cap: nested as deep as the cap allows.
+  const size_t listDepth = (kMaxPlayerListBytes - Nested("record", 0).size()) / std::string("<a></a>").size();
   const Reader readers[] = {
       {"deep.map", "Scene",
        [](const std::string& text, const std::string& file) {
@@ -122,7 +125,8 @@ TEST(DeepXml, EveryReaderRefusesItNamingTheFile) {
          PlayerList players(file);
          players.Load();
          EXPECT_TRUE(players.Names().empty());
-       }},
+       },
+       listDepth},
       {"editconfig.xml", "TerrainEditConfig",
        [&dir](const std::string& text, const std::string& file) {
          dir.write(file, text);
@@ -131,7 +135,7 @@ TEST(DeepXml, EveryReaderRefusesItNamingTheFile) {
   };
   for (const Reader& reader : readers) {
     log.lines.clear();
-    reader.read(Nested(reader.root, 100000), reader.file);
+    reader.read(Nested(reader.root, reader.depth), reader.file);
     EXPECT_TRUE(log.Has({reader.file, "nest deeper than"})) << reader.file << "\n" << log.All();
   }
   Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(dir.path(), "Main");
