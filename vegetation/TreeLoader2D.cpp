@@ -26,7 +26,8 @@ float floorDiv(float a, float b) { return std::floor(float(a / b)); }
 float ceilDiv(float a, float b) { return std::ceil(float(a / b)); }
 
 // Pages on one side of the grid, and in the whole grid, at most: far more
-// than any world needs, and a kind's grid of empty lists stays under 100 MB.
+// than any world needs, and a kind's grid of empty lists takes at most 96 MiB
+// (2^22 lists of 24 bytes: 100,663,296 bytes).
 // Departs from accepting any bounds: a grid too large to hold would fail at the first tree instead.
 const float kMaxGridCells = 1 << 20;
 const double kMaxGridPages = 1 << 22;

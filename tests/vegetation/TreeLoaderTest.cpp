@@ -86,7 +86,9 @@ TEST(TreeLoaderBounds, ReversedOrEndlessBoundsAreRefused) {
 
 // A grid of more than 2^22 pages in all would need its lists at the first
 // tree (1,000,001 x 1,000,001 cells: 24 TB): refused at construction, as
-// one of too many pages across is, with the same error.
+// one of too many pages across is, with the same error. The largest grid's
+// empty lists take 96 MiB, the figure its limit's comment gives (100,663,296
+// bytes: not under 100 MB).
 TEST(TreeLoaderBounds, AGridOfTooManyPagesInAllIsRefused) {
   Verdure::PagedVegetation vegetation{nullptr, 16, 60};
   auto refusal = [&](const TBounds& bounds) -> std::string {
@@ -103,6 +105,8 @@ TEST(TreeLoaderBounds, AGridOfTooManyPagesInAllIsRefused) {
   EXPECT_EQ(refusal(TBounds(0, 0, 2048 * 16, 2047 * 16)), tooWide);  // 2049 x 2048 cells
   TreeLoader2D fits(&vegetation, TBounds(0, 0, 2047 * 16, 2047 * 16));
   EXPECT_EQ(fits.getGridSizeX() * fits.getGridSizeZ(), 1 << 22);
+  EXPECT_EQ(size_t(fits.getGridSizeX()) * size_t(fits.getGridSizeZ()) * sizeof(std::vector<Verdure::PackedTree>),
+            96u << 20);
 }
 
 TEST_F(Trees, PositionsYawsAndScalesComeBackInTheirSteps) {
