@@ -213,6 +213,33 @@ TEST(TreeLoaderBounds, TreesOnBoundsOffAStepComeBackInsideThem) {
   EXPECT_EQ(All(line)[1].getPosition(), given);
 }
 
+// A tree on bounds narrower than a step is stored less than a step outside
+// them (x 5 of bounds 5 .. 5 came back at 5.00007629), where no area clamped
+// into the bounds reached it; at 15.9999 the step lies in the next cell too.
+// A tree on a bound stays reachable by an area clamped onto that bound.
+TEST(TreeLoaderBounds, AnAreaOverNarrowBoundsDeletesTheirTrees) {
+  Verdure::PagedVegetation vegetation{nullptr, 16, 60};
+  for (const float x : {5.0f, 15.9999f}) {
+    const TBounds bounds(x, 5, x, 40);
+    TreeLoader2D trees(&vegetation, bounds);
+    for (const TBounds& area : {bounds, TBounds(-1000, -1000, 1000, 1000)}) {
+      trees.addTree(kTuft, Ogre::Vector3(x, 0, 20));
+      ASSERT_NE(All(trees).at(0).getPosition().x, x) << "stored on the bound: nothing to test at " << x;
+      trees.deleteTrees(TBounds(-1000, 30, 1000, 1000));  // misses it along z
+      ASSERT_EQ(All(trees).size(), 1u) << x;
+      trees.deleteTrees(area);
+      EXPECT_TRUE(All(trees).empty()) << std::setprecision(9) << x << " by " << area.left << " .. " << area.right;
+      trees.deleteTrees(Ogre::Vector3(x, 0, 20), 1);
+    }
+  }
+
+  TreeLoader2D trees(&vegetation, TBounds(0, 0, 1008, 800));
+  trees.addTree(kTuft, Ogre::Vector3(1010, 0, 400));
+  ASSERT_EQ(All(trees).at(0).getPosition().x, 1008.0f);
+  trees.deleteTrees(TBounds(1009, 0, 1020, 800));
+  EXPECT_TRUE(All(trees).empty());
+}
+
 // Bounds of 100 with pages of 16 hold 7 pages a side, over 0 .. 112: a tree
 // added or deleted reloads the page it lies in (x 72: the page 64 .. 80),
 // not the one a cell of 100 / 7 named (80 .. 96).
