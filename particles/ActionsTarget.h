@@ -66,6 +66,8 @@ class PAKeyAnimBase : public PActionBase {
   PAKeyAnimBase(const pDomain& keys, const char* action);
   // The keys; throws when the table is not a union of spheres.
   const std::vector<PAnimKey>& Keys() const;
+  // The keys as read: none when the table is not a union of spheres.
+  const std::vector<PAnimKey>& KeysRead() const { return keys; }
 
  private:
   std::vector<PAnimKey> keys;
@@ -80,8 +82,28 @@ class PAKeyAnimBase : public PActionBase {
 // last key's.
 class PAColourAnim : public PAKeyAnimBase {
  public:
-  explicit PAColourAnim(const pDomain& keys) : PAKeyAnimBase(keys, "ColourAnim") {}
+  explicit PAColourAnim(const pDomain& keys);
   void Execute(PParticleGroup& group, ParticleIter begin, ParticleIter end) override;
+
+ private:
+  // The way from one key to the next, worked out when the action is built
+  // so that no particle works it out again: colour and alpha at its start,
+  // their rise over it, the time it starts and its length.
+  struct Segment {
+    PVec3 colour;
+    float alpha;
+    PVec3 colourRise;
+    float alphaRise;
+    float time;
+    float span;
+    // Gives the particle the colour and alpha at fraction t of the way.
+    void Colour(PParticle& p, float t) const;
+  };
+
+  void FollowOneSegment(const std::vector<PAnimKey>& keys, ParticleIter begin, ParticleIter end) const;
+  void FollowKeys(const std::vector<PAnimKey>& keys, ParticleIter begin, ParticleIter end) const;
+
+  std::vector<Segment> segments;  // segment i leads from key i to key i + 1
 };
 
 // Grows each particle's size at the rate of the first key still ahead of

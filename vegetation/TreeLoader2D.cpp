@@ -26,7 +26,8 @@ float floorDiv(float a, float b) { return std::floor(float(a / b)); }
 float ceilDiv(float a, float b) { return std::ceil(float(a / b)); }
 
 // Pages on one side of the grid, and in the whole grid, at most: far more
-// than any world needs, and a kind's grid of empty lists stays under 100 MB.
+// than any world needs, and a kind's grid of empty lists takes at most 96 MiB
+// (2^22 lists of 24 bytes: 100,663,296 bytes).
 // Departs from accepting any bounds: a grid too large to hold would fail at the first tree instead.
 const float kMaxGridCells = 1 << 20;
 const double kMaxGridPages = 1 << 22;
@@ -131,7 +132,8 @@ float TreeLoader2D::stepPosition(std::uint16_t offset, float cellOrigin) const {
 // A nearest step past a bound (lo, hi) gives way to the next step inward, so
 // that the tree comes back inside the bounds; where that one lies outside
 // too (bounds narrower than a step), the nearest stays, less than a step
-// off the bound, and comes back there when stored again.
+// off the bound, and comes back there when stored again (a deletion by area
+// clamps it back onto the bound).
 void TreeLoader2D::quantise(float v, float gridEdge, float lo, float hi, int cells, int& cell,
                             std::uint16_t& offset) const {
   // Steps counted along the axis from the grid's edge.
@@ -188,6 +190,7 @@ std::pair<int, int> TreeLoader2D::cellRange(float from, float to, float origin, 
   return {cellOf(from - origin, cells), cellOf(to - origin, cells)};
 }
 
+// Looks in the cells of the rectangle (left, top) .. (right, bottom).
 template <class Inside>
 void TreeLoader2D::removeWhere(Ogre::Entity* type, float left, float top, float right, float bottom, Inside inside) {
   const auto [x1, x2] = cellRange(left, right, mGridBounds.left, mPageGridX);
@@ -227,8 +230,15 @@ void TreeLoader2D::deleteTrees(const Ogre::Vector3& position, float radius, Ogre
 void TreeLoader2D::deleteTrees(const TBounds& area, Ogre::Entity* type) {
   const float left = clampX(area.left), right = clampX(area.right);
   const float top = clampZ(area.top), bottom = clampZ(area.bottom);
-  removeWhere(type, left, top, right, bottom, [&](float px, float pz) {
-    return left <= px && px <= right && top <= pz && pz <= bottom;
+  // A tree on bounds narrower than a step lies less than a step outside
+  // them, where no clamped area reaches and maybe in the cell beyond: its
+  // place is clamped as the area is, and the cells looked in reach a step
+  // further.
+  // Departs from comparing the stored place itself: such a tree could be deleted by no rectangle.
+  const float step = mPageSize / 65535;
+  removeWhere(type, left - step, top - step, right + step, bottom + step, [&](float px, float pz) {
+    const float x = clampX(px), z = clampZ(pz);
+    return left <= x && x <= right && top <= z && z <= bottom;
   });
 }
 

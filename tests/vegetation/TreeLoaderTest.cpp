@@ -86,7 +86,9 @@ TEST(TreeLoaderBounds, ReversedOrEndlessBoundsAreRefused) {
 
 // A grid of more than 2^22 pages in all would need its lists at the first
 // tree (1,000,001 x 1,000,001 cells: 24 TB): refused at construction, as
-// one of too many pages across is, with the same error.
+// one of too many pages across is, with the same error. The largest grid's
+// empty lists take 96 MiB, the figure its limit's comment gives (100,663,296
+// bytes: not under 100 MB).
 TEST(TreeLoaderBounds, AGridOfTooManyPagesInAllIsRefused) {
   Verdure::PagedVegetation vegetation{nullptr, 16, 60};
   auto refusal = [&](const TBounds& bounds) -> std::string {
@@ -103,6 +105,8 @@ TEST(TreeLoaderBounds, AGridOfTooManyPagesInAllIsRefused) {
   EXPECT_EQ(refusal(TBounds(0, 0, 2048 * 16, 2047 * 16)), tooWide);  // 2049 x 2048 cells
   TreeLoader2D fits(&vegetation, TBounds(0, 0, 2047 * 16, 2047 * 16));
   EXPECT_EQ(fits.getGridSizeX() * fits.getGridSizeZ(), 1 << 22);
+  EXPECT_EQ(size_t(fits.getGridSizeX()) * size_t(fits.getGridSizeZ()) * sizeof(std::vector<Verdure::PackedTree>),
+            96u << 20);
 }
 
 TEST_F(Trees, PositionsYawsAndScalesComeBackInTheirSteps) {
@@ -207,6 +211,33 @@ TEST(TreeLoaderBounds, TreesOnBoundsOffAStepComeBackInsideThem) {
   EXPECT_NEAR(given.x, 5, 16.0f / 65535);
   line.addTree(kTuft, given);
   EXPECT_EQ(All(line)[1].getPosition(), given);
+}
+
+// A tree on bounds narrower than a step is stored less than a step outside
+// them (x 5 of bounds 5 .. 5 came back at 5.00007629), where no area clamped
+// into the bounds reached it; at 15.9999 the step lies in the next cell too.
+// A tree on a bound stays reachable by an area clamped onto that bound.
+TEST(TreeLoaderBounds, AnAreaOverNarrowBoundsDeletesTheirTrees) {
+  Verdure::PagedVegetation vegetation{nullptr, 16, 60};
+  for (const float x : {5.0f, 15.9999f}) {
+    const TBounds bounds(x, 5, x, 40);
+    TreeLoader2D trees(&vegetation, bounds);
+    for (const TBounds& area : {bounds, TBounds(-1000, -1000, 1000, 1000)}) {
+      trees.addTree(kTuft, Ogre::Vector3(x, 0, 20));
+      ASSERT_NE(All(trees).at(0).getPosition().x, x) << "stored on the bound: nothing to test at " << x;
+      trees.deleteTrees(TBounds(-1000, 30, 1000, 1000));  // misses it along z
+      ASSERT_EQ(All(trees).size(), 1u) << x;
+      trees.deleteTrees(area);
+      EXPECT_TRUE(All(trees).empty()) << std::setprecision(9) << x << " by " << area.left << " .. " << area.right;
+      trees.deleteTrees(Ogre::Vector3(x, 0, 20), 1);
+    }
+  }
+
+  TreeLoader2D trees(&vegetation, TBounds(0, 0, 1008, 800));
+  trees.addTree(kTuft, Ogre::Vector3(1010, 0, 400));
+  ASSERT_EQ(All(trees).at(0).getPosition().x, 1008.0f);
+  trees.deleteTrees(TBounds(1009, 0, 1020, 800));
+  EXPECT_TRUE(All(trees).empty());
 }
 
 // Bounds of 100 with pages of 16 hold 7 pages a side, over 0 .. 112: a tree
