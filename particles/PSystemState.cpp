@@ -57,10 +57,13 @@ bool HasCallback(PActionList::iterator first, PActionList::iterator last) {
 // set before the next set starts, so the set stays in cache.
 void PSystemState::ExecuteActionList(PActionList& list) {
   PParticleGroup& group = CurrentGroupFor("CallActionList");
-  // Marked, not counted: a depth limit would have to wait for as many calls
-  // as there are lists, and the stack runs out first.
+  // A list that repeats is refused at once; a chain of distinct lists (or a
+  // cycle through more lists than the limit) nests one call per list, and
+  // is refused at the limit before the stack runs out.
   if (std::find(runningLists.begin(), runningLists.end(), &list) != runningLists.end())
     throw PErrActionList("Action list calls itself.");
+  if (runningLists.size() >= kMaxListNesting)
+    throw PErrActionList("Action lists nest deeper than the limit of " + std::to_string(kMaxListNesting) + ".");
   runningLists.push_back(&list);
   struct Leave {
     std::vector<const PActionList*>& running;

@@ -13,6 +13,11 @@ namespace PSim {
 // Bytes of one particle record, the unit of the working-set size.
 const unsigned kParticleBytes = sizeof(PParticle);
 
+// Most lists nested in one chain of list runs (a list calling another,
+// directly or through a Callback action): a sanitized build's stack holds
+// this many with room for the callers' own callbacks.
+const size_t kMaxListNesting = 1000;
+
 class PSystemState {
  public:
   PSourceState sourceState;
@@ -31,7 +36,8 @@ class PSystemState {
   void SendAction(PActionBase* action);
 
   // Runs a list on the current group (see the runner's comment). A list
-  // already running in the chain of calls is refused.
+  // already running in the chain of calls is refused, and so is one nested
+  // deeper than kMaxListNesting.
   void ExecuteActionList(PActionList& list);
 
   // Append n groups of that maximum or n empty lists; return the number of
