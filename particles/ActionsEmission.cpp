@@ -30,7 +30,7 @@ unsigned PASource::EmitCount(float x, unsigned room) {
 
 void PASource::Execute(PParticleGroup& group, ParticleIter begin, ParticleIter end) {
   RequireWholeGroup(group, begin, end);
-  const unsigned n = EmitCount(rate * dt, group.GetMaxParticles() - group.Size());
+  const unsigned n = EmitCount(rate * dt, group.Room());
   for (unsigned i = 0; i < n; ++i) {
     const PVec3 position = positionDomain->Generate();
     group.Add(sourceState.Emit(position, positionDomain->origin));

@@ -22,18 +22,24 @@ class PParticleGroup {
     return true;
   }
 
-  // Removes the particle at `it` after its death callback: the last
-  // particle takes its place. Returns `it`, which now holds the former last
-  // particle (or the new end), so a caller walking the group examines the
-  // same position again.
+  // Removes the particle at `it` after its death callback (the one set at
+  // that moment): the last particle takes its place. Returns `it`, which
+  // now holds the former last particle (or the new end), so a caller
+  // walking the group examines the same position again. A callback that
+  // throws leaves the particle in the group.
   ParticleIter Remove(ParticleIter it);
 
   // Death callbacks for the particles beyond the new maximum, first to
-  // last, then the cut; storage for the maximum is reserved at once.
+  // last, then the cut; storage for the maximum is reserved at once. The
+  // new maximum holds once the cut is done: after an error from a callback
+  // the old one holds, with the particles whose callbacks returned removed
+  // and the rest kept.
   void SetMaxParticles(unsigned maxCount);
 
   unsigned Size() const { return static_cast<unsigned>(particles.size()); }
   unsigned GetMaxParticles() const { return maxParticles; }
+  // Free places below the maximum.
+  unsigned Room() const { return Size() < maxParticles ? maxParticles - Size() : 0; }
 
   void SetBirthCallback(PParticleCallback callback, uint64_t data) {
     birthCallback = callback;
