@@ -22,6 +22,7 @@ void PParticleGroup::SetMaxParticles(unsigned maxCount) {
     // Departs from the documented order too: the maximum changes after the
     // cut, so a callback that throws leaves no more particles than the
     // maximum (emission's room would wrap).
+    const Mark walking(walks);
     size_t i = maxCount;
     try {
       // Each death calls the callback set at that moment, as Remove does:

@@ -14,7 +14,7 @@ PParticleGroup& PSystemState::CurrentGroupFor(const char* operation) {
   return groups[currentGroup];
 }
 
-void PSystemState::SendAction(PActionBase* action) {
+void PSystemState::SendAction(PActionBase* action, const char* call) {
   std::unique_ptr<PActionBase> owned(action);
   action->state = this;
   if (inNewList) {
@@ -22,6 +22,7 @@ void PSystemState::SendAction(PActionBase* action) {
     return;
   }
   PParticleGroup& group = CurrentGroupFor("SendAction");
+  RefuseChangeBy<PErrParticleGroup>(*action, group, call);
   const Holding holding(*this);
   action->dt = dt;
   action->Execute(group, group.begin(), group.end());
@@ -73,6 +74,8 @@ void PSystemState::ExecuteActionList(PActionList& list) {
 
   auto first = list.begin();
   while (first != list.end()) {
+    // Actions that add or remove are runs of their own, so each is first.
+    RefuseChangeBy<PErrActionList>(**first, group, "CallActionList");
     auto last = RunEnd(first, list.end());
     // A removal is fused into the run after it only where nothing can tell:
     // death callbacks would fire after the run has started.
