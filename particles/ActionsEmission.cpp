@@ -13,7 +13,7 @@ namespace {
 }  // namespace
 
 PASource::PASource(const pDomain& positions, const PVec3& origin, float r, const PSourceState& source)
-    : PActionBase(false, true), positionDomain(CloneOf(positions)), rate(r), sourceState(source) {
+    : PActionBase(false, true, true), positionDomain(CloneOf(positions)), rate(r), sourceState(source) {
   positionDomain->origin = origin;
 }
 
@@ -30,7 +30,7 @@ unsigned PASource::EmitCount(float x, unsigned room) {
 
 void PASource::Execute(PParticleGroup& group, ParticleIter begin, ParticleIter end) {
   RequireWholeGroup(group, begin, end);
-  const unsigned n = EmitCount(rate * dt, group.GetMaxParticles() - group.Size());
+  const unsigned n = EmitCount(rate * dt, group.Room());
   for (unsigned i = 0; i < n; ++i) {
     const PVec3 position = positionDomain->Generate();
     group.Add(sourceState.Emit(position, positionDomain->origin));
@@ -59,8 +59,9 @@ size_t PASinkVelocity::Walk(PParticleGroup& group, size_t from, size_t until) {
 
 PACallback::PACallback(PParticleCallback cb, uint64_t d) : PActionBase(false, false), callback(cb), data(d) {}
 
-void PACallback::Execute(PParticleGroup&, ParticleIter begin, ParticleIter end) {
+void PACallback::Execute(PParticleGroup& group, ParticleIter begin, ParticleIter end) {
   if (!callback) throw PErrInternalError("callback pointer was NULL");
+  const auto walking = group.MarkWalked();
   for (ParticleIter it = begin; it != end; ++it) callback(*it, data);
 }
 

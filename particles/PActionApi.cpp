@@ -5,11 +5,12 @@
 #include "particles/ActionsInteraction.h"
 #include "particles/ActionsMotion.h"
 #include "particles/ActionsTarget.h"
+#include "particles/PError.h"
 #include "particles/PSystemState.h"
 
 namespace PSim {
 
-void PActionApi::Send(PActionBase* action) { mState->SendAction(action); }
+void PActionApi::Send(PActionBase* action, const char* call) { mState->SendAction(action, call); }
 
 void PActionApi::Avoid(float magnitude, float epsilon, float lookAhead, const pDomain& domain) {
   Send(new PAAvoid(magnitude, epsilon, lookAhead, domain));
@@ -51,7 +52,7 @@ void PActionApi::Jet(const pDomain& jetDomain, const pDomain& accelDomain) {
   Send(new PAJet(jetDomain, accelDomain));
 }
 
-void PActionApi::KillOld(float ageLimit, bool killLessThan) { Send(new PAKillOld(ageLimit, killLessThan)); }
+void PActionApi::KillOld(float ageLimit, bool killLessThan) { Send(new PAKillOld(ageLimit, killLessThan), "KillOld"); }
 
 void PActionApi::MatchVelocity(float magnitude, float epsilon, float maxRadius) {
   Send(new PAMatchVelocity(magnitude, epsilon, maxRadius));
@@ -83,10 +84,10 @@ void PActionApi::Restore(float timeLeft, bool restorePosition, bool restoreUp) {
   Send(new PARestore(timeLeft, restorePosition, restoreUp));
 }
 
-void PActionApi::Sink(bool killInside, const pDomain& domain) { Send(new PASink(killInside, domain)); }
+void PActionApi::Sink(bool killInside, const pDomain& domain) { Send(new PASink(killInside, domain), "Sink"); }
 
 void PActionApi::SinkVelocity(bool killInside, const pDomain& domain) {
-  Send(new PASinkVelocity(killInside, domain));
+  Send(new PASinkVelocity(killInside, domain), "SinkVelocity");
 }
 
 void PActionApi::Sort(const PVec3& eye, const PVec3& look, bool frontToBack, bool clampNegative) {
@@ -94,7 +95,7 @@ void PActionApi::Sort(const PVec3& eye, const PVec3& look, bool frontToBack, boo
 }
 
 void PActionApi::Source(float rate, const pDomain& domain, PVec3 origin) {
-  Send(new PASource(domain, origin, rate, mState->sourceState));
+  Send(new PASource(domain, origin, rate, mState->sourceState), "Source");
 }
 
 void PActionApi::SpeedLimit(float minSpeed, float maxSpeed) { Send(new PASpeedLimit(minSpeed, maxSpeed)); }
@@ -119,6 +120,7 @@ void PActionApi::Vertex(const PVec3& point, uint64_t data) {
     return;
   }
   PParticleGroup& group = mState->CurrentGroupFor("Vertex");
+  mState->RefuseAdding<PErrParticleGroup>(group, "Vertex");
   const PSystemState::Holding holding(*mState);
   group.Add(mState->sourceState.MakeVertex(point, data));
 }

@@ -66,7 +66,7 @@ class PActionApi {
 
  private:
   PSystemState* mState;
-  void Send(PActionBase* action);
+  void Send(PActionBase* action, const char* call = "SendAction");
 };
 
 }  // namespace PSim

@@ -15,6 +15,7 @@ class PActionBase {
   float dt = 0.0f;              // time step of the current run, set by the runner
   bool killsParticles = false;  // removes particles from the group
   bool needsWholeList = false;  // must be given the whole group in one call
+  bool addsParticles = false;   // adds particles to the group
   PSystemState* state = nullptr;  // the state the action was sent to
 
   virtual ~PActionBase() = default;
@@ -22,7 +23,8 @@ class PActionBase {
   virtual void Execute(PParticleGroup& group, ParticleIter begin, ParticleIter end) = 0;
 
  protected:
-  PActionBase(bool kills, bool whole) : killsParticles(kills), needsWholeList(whole) {}
+  PActionBase(bool kills, bool whole, bool adds = false)
+      : killsParticles(kills), needsWholeList(whole), addsParticles(adds) {}
   PActionBase(const PActionBase&) = delete;
   PActionBase& operator=(const PActionBase&) = delete;
 
@@ -34,7 +36,8 @@ class PActionBase {
 // Base of the actions that remove the particles their test picks. The walk
 // goes from the first particle up; a removed particle's place takes the
 // group's last particle, which is examined in turn, so every place below
-// the walk's reach holds a survivor for good.
+// the walk's reach holds a survivor for good. The group is marked walked
+// meanwhile, so no death callback removes particles behind its back.
 class PKillActionBase : public PActionBase {
  public:
   // Walks the whole group.
@@ -48,6 +51,7 @@ class PKillActionBase : public PActionBase {
 
   template <class Dies>
   static size_t WalkWhere(PParticleGroup& group, size_t from, size_t until, Dies dies) {
+    const auto walking = group.MarkWalked();
     size_t i = from;
     while (i < until && i < group.particles.size()) {
       if (dies(group.particles[i]))

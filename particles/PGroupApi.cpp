@@ -34,7 +34,10 @@ void PGroupApi::DeleteParticleGroups(int group_id, int p_group_count) {
   if (p_group_count < 1) throw PErrParticleGroup("Invalid p_group_count");
   if (static_cast<long long>(group_id) + p_group_count > static_cast<long long>(mState->groups.size()))
     throw PErrParticleGroup("Invalid particle group number 2");
-  // A maximum of 0 sends every particle through the death callback.
+  // A maximum of 0 sends every particle through the death callback. An
+  // error from a callback ends the operation there: the groups before are
+  // empty, that group keeps its maximum and the particles not yet called
+  // back, and the later groups are left as they were.
   const PSystemState::Holding holding(*mState);
   for (int i = group_id; i < group_id + p_group_count; ++i) mState->groups[i].SetMaxParticles(0);
 }
@@ -59,15 +62,18 @@ void PGroupApi::CopyGroup(int src_group_id, unsigned index, unsigned copy_limit)
   if (src_group_id < 0 || src_group_id >= static_cast<int>(mState->groups.size()))
     throw PErrParticleGroup("Invalid particle group number 4");
   PParticleGroup& dest = mState->CurrentGroupFor("CopyGroup");
-  const PParticleGroup& src = mState->groups[src_group_id];
+  mState->RefuseAdding<PErrParticleGroup>(dest, "CopyGroup");
+  PParticleGroup& src = mState->groups[src_group_id];
   if (index >= src.Size()) return;
   unsigned count = std::min(copy_limit, src.Size() - index);
-  count = std::min(count, dest.GetMaxParticles() - dest.Size());
+  count = std::min(count, dest.Room());
   // By index: the source may be the destination itself, whose storage the
-  // adds must not move (room is reserved), but which grows as we go.
+  // adds must not move (room is reserved), but which grows as we go. The
+  // source is marked walked, so a birth callback cannot shrink it.
   const PSystemState::Holding holding(*mState);
+  const auto walking = src.MarkWalked();
   for (unsigned i = 0; i < count; ++i) {
-    const PParticle copy = mState->groups[src_group_id].particles[index + i];
+    const PParticle copy = src.particles[index + i];
     dest.Add(copy);
   }
 }

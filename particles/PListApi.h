@@ -17,7 +17,9 @@ class PListApi {
   // Empties lists [list_id, list_id + list_count); they keep their numbers.
   void DeleteActionLists(int list_id, int list_count = 1);
   // While recording: records a call of the list; otherwise runs it at once
-  // on the current group.
+  // on the current group. A run nested deeper than 1000 lists (a list
+  // calling another, directly or from a Callback action's callback) is
+  // refused with PErrActionList.
   void CallActionList(int list_id);
   void SetTimeStep(float dt);
   // Restarts the random sequence that every random value is drawn from.

@@ -49,13 +49,27 @@ static_assert(PSIM_FLOAT_POS(origin) == 3 && PSIM_FLOAT_POS(velocity) == 6 && PS
 
 // Called when a particle is born or about to die, and by the Callback
 // action for each particle it is given. It may change the particle and call
-// the library, but must not add particles to or remove them from its group.
-// While it runs, the operations that would move or free the group, the
-// lists being run or the particles held (GenParticleGroups,
+// the library. While it runs, the operations that would move or free the
+// group, the lists being run or the particles held (GenParticleGroups,
 // DeleteParticleGroups, SetMaxParticles, GenActionLists, NewActionList and
 // DeleteActionLists, on any group or list) are refused with an error, as
 // they are while any action or list runs; running a list that is already
 // running is refused as a list that calls itself.
+// Removing particles (KillOld, Sink, SinkVelocity, or a list run reaching
+// one of them) from a group that a loop is walking is refused, however the
+// call is reached: the Callback action's group while it goes through it, a
+// removal's group while it walks it (its death callbacks run then), the
+// source of a CopyGroup while it copies (the destination's birth callbacks
+// run then), and a group that SetMaxParticles or DeleteParticleGroups is
+// cutting. Adding particles (Source, Vertex, CopyGroup, or a list run
+// reaching a Source) to a group whose own birth callback runs is refused.
+// An immediate call refused so throws PErrParticleGroup ("KillOld: Can't
+// remove particles from particle group 0 while it is being walked.",
+// "Vertex: Can't add particles to particle group 0 while its birth callback
+// runs."); a list run throws PErrActionList, naming CallActionList. Still
+// allowed: anything on a group that nothing walks, adding to a walked group
+// up to its maximum, and a list that a list calls removing from the group
+// both run on.
 typedef void (*PParticleCallback)(PParticle& particle, uint64_t data);
 
 }  // namespace PSim

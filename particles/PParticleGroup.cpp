@@ -18,13 +18,26 @@ void PParticleGroup::SetMaxParticles(unsigned maxCount) {
   // as it was then, so a later emission never moves the particles. Capacity
   // only grows.
   particles.reserve(maxCount);
-  maxParticles = maxCount;
   if (particles.size() > maxCount) {
-    if (deathCallback)
-      for (auto it = particles.begin() + maxCount; it != particles.end(); ++it) deathCallback(*it, deathData);
+    // Departs from the documented order too: the maximum changes after the
+    // cut, so a callback that throws leaves no more particles than the
+    // maximum (emission's room would wrap).
+    const Mark walking(walks);
+    size_t i = maxCount;
+    try {
+      // Each death calls the callback set at that moment, as Remove does:
+      // a callback that unsets itself ends the calls.
+      for (; i < particles.size(); ++i)
+        if (deathCallback) deathCallback(particles[i], deathData);
+    } catch (...) {
+      // As Remove leaves a particle whose callback threw: those called back
+      // are gone, the rest stay.
+      particles.erase(particles.begin() + maxCount, particles.begin() + static_cast<std::ptrdiff_t>(i));
+      throw;
+    }
     particles.resize(maxCount);
   }
+  maxParticles = maxCount;
 }
 
 }  // namespace PSim
-

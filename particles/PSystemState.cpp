@@ -14,7 +14,7 @@ PParticleGroup& PSystemState::CurrentGroupFor(const char* operation) {
   return groups[currentGroup];
 }
 
-void PSystemState::SendAction(PActionBase* action) {
+void PSystemState::SendAction(PActionBase* action, const char* call) {
   std::unique_ptr<PActionBase> owned(action);
   action->state = this;
   if (inNewList) {
@@ -22,6 +22,7 @@ void PSystemState::SendAction(PActionBase* action) {
     return;
   }
   PParticleGroup& group = CurrentGroupFor("SendAction");
+  RefuseChangeBy<PErrParticleGroup>(*action, group, call);
   const Holding holding(*this);
   action->dt = dt;
   action->Execute(group, group.begin(), group.end());
@@ -57,10 +58,13 @@ bool HasCallback(PActionList::iterator first, PActionList::iterator last) {
 // set before the next set starts, so the set stays in cache.
 void PSystemState::ExecuteActionList(PActionList& list) {
   PParticleGroup& group = CurrentGroupFor("CallActionList");
-  // Marked, not counted: a depth limit would have to wait for as many calls
-  // as there are lists, and the stack runs out first.
+  // A list that repeats is refused at once; a chain of distinct lists (or a
+  // cycle through more lists than the limit) nests one call per list, and
+  // is refused at the limit before the stack runs out.
   if (std::find(runningLists.begin(), runningLists.end(), &list) != runningLists.end())
     throw PErrActionList("Action list calls itself.");
+  if (runningLists.size() >= kMaxListNesting)
+    throw PErrActionList("Action lists nest deeper than the limit of " + std::to_string(kMaxListNesting) + ".");
   runningLists.push_back(&list);
   struct Leave {
     std::vector<const PActionList*>& running;
@@ -70,6 +74,8 @@ void PSystemState::ExecuteActionList(PActionList& list) {
 
   auto first = list.begin();
   while (first != list.end()) {
+    // Actions that add or remove are runs of their own, so each is first.
+    RefuseChangeBy<PErrActionList>(**first, group, "CallActionList");
     auto last = RunEnd(first, list.end());
     // A removal is fused into the run after it only where nothing can tell:
     // death callbacks would fire after the run has started.

@@ -378,6 +378,81 @@ TEST(ActionList, AChainOfAThousandListsRuns) {
   EXPECT_EQ(s.P(0).position.x, 2.0f);
 }
 
+// Lists 0..length-1, each calling the next, directly or through a
+// Callback action; the last moves the group, or calls list 0 in a cycle.
+enum class Nest { kChain, kCallbackChain, kCycle };
+
+struct Link {
+  OpenSystem* system;
+  int next;
+};
+
+void CallNext(PParticle&, uint64_t data) {
+  const Link* link = reinterpret_cast<const Link*>(data);
+  link->system->lists.CallActionList(link->next);
+}
+
+void RecordNest(OpenSystem& s, Nest nest, int length, std::vector<Link>& links) {
+  s.lists.GenActionLists(length);
+  links.resize(static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i) {
+    const int next = i + 1 < length ? i + 1 : nest == Nest::kCycle ? 0 : -1;
+    s.lists.NewActionList(i);
+    if (next < 0) {
+      s.actions.Move();
+    } else if (nest == Nest::kCallbackChain) {
+      links[i] = {&s, next};
+      s.actions.Callback(CallNext, reinterpret_cast<uint64_t>(&links[i]));
+    } else {
+      s.lists.CallActionList(next);
+    }
+    s.lists.EndActionList();
+  }
+}
+
+struct NestCase {
+  const char* what;
+  Nest nest;
+  int length;
+  const char* refusal;  // none: the nest runs
+};
+
+TEST(ActionList, ListsNestedDeeperThanTheLimitAreRefusedBeforeTheStackRunsOut) {
+  // Each nested list once took stack until the program ended: a chain of
+  // 4,000 in the sanitized build, a cycle before its repeat was found.
+  const char* const deeper = "Action lists nest deeper than the limit of 1000.";
+  const NestCase cases[] = {
+      {"a chain at the limit", Nest::kChain, 1000, nullptr},
+      {"a chain one past it", Nest::kChain, 1001, deeper},
+      {"a chain of 40,000", Nest::kChain, 40000, deeper},
+      {"a chain through Callback actions at the limit", Nest::kCallbackChain, 1000, nullptr},
+      {"a chain through Callback actions one past it", Nest::kCallbackChain, 1001, deeper},
+      {"a chain of 40,000 through Callback actions", Nest::kCallbackChain, 40000, deeper},
+      {"a cycle of 1,000", Nest::kCycle, 1000, "Action list calls itself."},
+      {"a cycle of 40,000", Nest::kCycle, 40000, deeper},
+  };
+  for (const NestCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenSystem s;
+    s.Add(PVec3(0, 0, 0), 0.0f, PVec3(1, 0, 0));
+    std::vector<Link> links;
+    RecordNest(s, c.nest, c.length, links);
+    if (c.refusal)
+      ExpectError<PErrActionList>([&] { s.lists.CallActionList(0); }, c.refusal);
+    else
+      s.lists.CallActionList(0);
+    EXPECT_EQ(s.P(0).position.x, c.refusal ? 0.0f : 1.0f);
+    // Usable after: nothing is held, and no mark is left to count against
+    // a nest at the limit.
+    const int tail = s.lists.GenActionLists(1);
+    s.lists.NewActionList(tail);
+    s.actions.Move();
+    s.lists.EndActionList();
+    s.lists.CallActionList(c.nest == Nest::kCycle ? tail : c.length - 1000);
+    EXPECT_EQ(s.P(0).position.x, c.refusal ? 1.0f : 2.0f);
+  }
+}
+
 struct SetSizeCase {
   unsigned bytes;
   int particlesPerSet;
