@@ -52,15 +52,7 @@ void Play(PParticle& p, uint64_t data) {
   if (++script->calls > 1000) throw Runaway();
   script->ages.push_back(p.age);
   if (script->calls > 1) return;
-  try {
-    script->act();
-  } catch (const PErrActionList& e) {
-    script->refused.push_back("list: " + e.message);
-  } catch (const PErrParticleGroup& e) {
-    script->refused.push_back("group: " + e.message);
-  } catch (const PError_t& e) {
-    script->refused.push_back("other: " + e.message);
-  }
+  KeepRefusal(script->act, script->refused);
 }
 
 uint64_t DataOf(Script& script) { return reinterpret_cast<uint64_t>(&script); }

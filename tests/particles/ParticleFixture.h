@@ -20,6 +20,22 @@ namespace psimtest {
 
 using namespace PSim;
 
+// Runs `call` as a callback would; a refusal it throws is kept in `refused`
+// as its kind and message ("list: ...", "group: ...", "other: ..."), so the
+// walk that called back goes on.
+template <class Call>
+void KeepRefusal(const Call& call, std::vector<std::string>& refused) {
+  try {
+    call();
+  } catch (const PErrActionList& e) {
+    refused.push_back("list: " + e.message);
+  } catch (const PErrParticleGroup& e) {
+    refused.push_back("group: " + e.message);
+  } catch (const PError_t& e) {
+    refused.push_back("other: " + e.message);
+  }
+}
+
 struct OpenSystem {
   PSystemState state;
   PListApi lists{&state};

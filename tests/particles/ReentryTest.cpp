@@ -21,16 +21,7 @@ struct Reentry {
 void CallOnce(PParticle&, uint64_t data) {
   auto* r = reinterpret_cast<Reentry*>(data);
   if (r->calls++ > 0) return;
-  // Each refusal as its kind and message.
-  try {
-    r->call();
-  } catch (const PErrActionList& e) {
-    r->refused.push_back("list: " + e.message);
-  } catch (const PErrParticleGroup& e) {
-    r->refused.push_back("group: " + e.message);
-  } catch (const PError_t& e) {
-    r->refused.push_back("other: " + e.message);
-  }
+  KeepRefusal(r->call, r->refused);
 }
 
 uint64_t DataOf(Reentry& r) { return reinterpret_cast<uint64_t>(&r); }
